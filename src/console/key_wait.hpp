@@ -1,0 +1,10 @@
+// The closing key wait: one key press read from the console itself,
+// never from standard input, so that it waits even when input is piped.
+#ifndef MODPOW_SHEET_KEY_WAIT_HPP
+#define MODPOW_SHEET_KEY_WAIT_HPP
+
+// Blocks until one key is pressed, echoing nothing and not waiting for
+// Enter; returns at once when there is no console to read.
+void wait_for_key();
+
+#endif

@@ -1,0 +1,6 @@
+#include "worksheet.hpp"
+
+int main()
+{
+    return run_worksheet();
+}

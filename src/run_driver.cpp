@@ -1,0 +1,87 @@
+// One run: the three prompts, the checks, the worksheet, the credit and
+// the closing key wait.
+#include <cstdint>
+#include <iostream>
+
+#include "console/key_wait.hpp"
+#include "worksheet.hpp"
+
+namespace {
+
+// The stream keeps its failed state after a bad read, so every later
+// read fails at once without consuming input.  The value goes through a
+// temporary because extraction stores a clamped value on overflow, and
+// a failed read must leave the field as it was.
+bool read_field(std::istream& in, std::int32_t& field)
+{
+    std::int32_t value = 0;
+    if (in >> value) {
+        field = value;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool read_inputs(Worksheet& sheet, std::istream& in, std::ostream& out)
+{
+    out << "Please enter your number: ";
+    bool ok = read_field(in, sheet.number);
+    out << "Please enter your power (up to 255): ";
+    ok = read_field(in, sheet.power) && ok;
+    out << "Please enter your mod: ";
+    ok = read_field(in, sheet.mod) && ok;
+    return ok;
+}
+
+bool check_inputs(const Worksheet& sheet, bool reads_ok, std::ostream& err)
+{
+    if (!reads_ok) {
+        err << "Please enter whole numbers from -2147483648 to 2147483647.\n";
+        return false;
+    }
+    bool ok = true;
+    if (sheet.power < 0 || sheet.power > 255) {
+        err << "The power must be from 0 to 255.\n";
+        ok = false;
+    }
+    if (sheet.mod == 0) {
+        err << "The mod must not be 0.\n";
+        ok = false;
+    }
+    return ok;
+}
+
+int work_sheet(std::istream& in, std::ostream& out, std::ostream& err)
+{
+    Worksheet sheet;
+    const bool reads_ok = read_inputs(sheet, in, out);
+    if (!check_inputs(sheet, reads_ok, err)) {
+        return 1;
+    }
+    form_digits(sheet);
+    print_digits(sheet, out);
+    build_squares(sheet, out);
+    run_product_steps(sheet, out);
+    return 0;
+}
+
+void write_closing(std::ostream& out)
+{
+    out << "\n\nQuenby Tallowmere\nWexholm Grammar School\n\n";
+    out << "Press any key to exit..." << std::flush;
+}
+
+void finish_run(std::ostream& out)
+{
+    write_closing(out);
+    wait_for_key();
+}
+
+int run_worksheet()
+{
+    const int status = work_sheet(std::cin, std::cout, std::cerr);
+    finish_run(std::cout);
+    return status;
+}

@@ -1,0 +1,172 @@
+// The closing key wait, on a pseudo-terminal that the test opens and makes
+// the run's controlling terminal, typed at as a person would.
+#include <csignal>
+#include <ostream>
+#include <string>
+#include <termios.h>
+
+#include <gtest/gtest.h>
+
+#include "process.hpp"
+
+namespace {
+
+const char* const key_prompt = "Press any key to exit...";
+constexpr int long_wait_ms = 10000;
+
+class KeyWait : public testing::Test {
+protected:
+    void TearDown() override { close_run(run_); }
+
+    // Starts a run with the numbers on a pipe, waits until it sits at the
+    // key prompt in raw mode, and records the terminal's mode from before.
+    void start_waiting()
+    {
+        ASSERT_TRUE(start_on_pty(MODPOW_SHEET_PATH, true, run_));
+        ASSERT_EQ(tcgetattr(run_.slave, &before_), 0);
+        ASSERT_TRUE(feed_numbers());
+        ASSERT_TRUE(wait_for_screen(run_, key_prompt, long_wait_ms)) << run_.screen;
+        ASSERT_TRUE(wait_for_raw_mode(run_, long_wait_ms)) << "echo or line editing still on";
+    }
+
+    bool feed_numbers()
+    {
+        const std::string numbers = "3 5 7\n";
+        const bool ok = write(run_.stdin_pipe, numbers.data(), numbers.size()) ==
+                        static_cast<ssize_t>(numbers.size());
+        close(run_.stdin_pipe);
+        run_.stdin_pipe = -1;
+        return ok;
+    }
+
+    void expect_mode_restored()
+    {
+        termios after{};
+        ASSERT_EQ(tcgetattr(run_.slave, &after), 0);
+        EXPECT_TRUE(same_mode(before_, after)) << "the terminal's mode was not put back";
+    }
+
+    // The run has not ended on its own after a pause.
+    void expect_still_waiting()
+    {
+        RunResult r;
+        EXPECT_FALSE(wait_for_end(run_, 300, r)) << "the run ended without a key";
+    }
+
+    PtyRun run_;
+    termios before_{};
+};
+
+struct KeyCase {
+    const char* name;
+    const char* keys;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OneKey : public KeyWait, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(OneKey, EndsTheRunAndLeavesNothingUnread)
+{
+    start_waiting();
+    expect_still_waiting();
+    ASSERT_TRUE(type_keys(run_, GetParam().keys));
+    RunResult r;
+    ASSERT_TRUE(wait_for_end(run_, long_wait_ms, r)) << "the key did not end the wait";
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0);
+    expect_mode_restored();
+    EXPECT_EQ(run_.screen.find(std::string(key_prompt) + GetParam().keys), std::string::npos)
+        << "the key was echoed";
+    EXPECT_EQ(unread_input(run_), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, OneKey,
+                         testing::Values(KeyCase{"Letter", "x"}, KeyCase{"Enter", "\r"},
+                                         KeyCase{"CtrlC", "\x03"}, KeyCase{"CtrlBackslash", "\x1c"},
+                                         KeyCase{"CtrlS", "\x13"}, KeyCase{"Escape", "\x1b"},
+                                         KeyCase{"ArrowUp", "\x1b[A"}, KeyCase{"F1", "\x1bOP"},
+                                         KeyCase{"F5", "\x1b[15~"},
+                                         KeyCase{"ShiftF5", "\x1b[15;2~"},
+                                         KeyCase{"AltX", "\x1bx"},
+                                         KeyCase{"AccentedLetter", "\xc3\xa9"},
+                                         KeyCase{"Euro", "\xe2\x82\xac"},
+                                         KeyCase{"Emoji", "\xf0\x9f\x98\x80"}),
+                         [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+
+TEST_F(KeyWait, TakesOneKeyAndLeavesTheNextForTheShell)
+{
+    start_waiting();
+    ASSERT_TRUE(type_keys(run_, "ab"));
+    RunResult r;
+    ASSERT_TRUE(wait_for_end(run_, long_wait_ms, r));
+    EXPECT_EQ(r.status, 0);
+    expect_mode_restored();
+    EXPECT_EQ(unread_input(run_), "b");
+}
+
+TEST_F(KeyWait, KeyTypedBeforeTheWaitEndsItAtOnce)
+{
+    ASSERT_TRUE(start_on_pty(MODPOW_SHEET_PATH, true, run_));
+    ASSERT_EQ(tcgetattr(run_.slave, &before_), 0);
+    // Typed while the run still waits for its numbers, with no Enter.
+    ASSERT_TRUE(type_keys(run_, "q"));
+    ASSERT_TRUE(feed_numbers());
+    RunResult r;
+    ASSERT_TRUE(wait_for_end(run_, long_wait_ms, r)) << "the waiting key was discarded";
+    EXPECT_EQ(r.status, 0);
+    expect_mode_restored();
+    EXPECT_EQ(unread_input(run_), "");
+}
+
+TEST_F(KeyWait, WholeRunTypedAtTheTerminal)
+{
+    ASSERT_TRUE(start_on_pty(MODPOW_SHEET_PATH, false, run_));
+    ASSERT_EQ(tcgetattr(run_.slave, &before_), 0);
+    ASSERT_TRUE(wait_for_screen(run_, "Please enter your number: ", long_wait_ms));
+    ASSERT_TRUE(type_keys(run_, "3\n"));
+    ASSERT_TRUE(wait_for_screen(run_, "Please enter your power (up to 255): ", long_wait_ms));
+    ASSERT_TRUE(type_keys(run_, "5\n"));
+    ASSERT_TRUE(wait_for_screen(run_, "Please enter your mod: ", long_wait_ms));
+    ASSERT_TRUE(type_keys(run_, "7\n"));
+    ASSERT_TRUE(wait_for_screen(run_, key_prompt, long_wait_ms)) << run_.screen;
+    ASSERT_TRUE(wait_for_raw_mode(run_, long_wait_ms));
+    expect_still_waiting();
+    ASSERT_TRUE(type_keys(run_, " "));
+    RunResult r;
+    ASSERT_TRUE(wait_for_end(run_, long_wait_ms, r));
+    EXPECT_EQ(r.status, 0);
+    expect_mode_restored();
+    // The terminal turns each line break into CR LF; the numbers are the
+    // terminal's echo of the typing.
+    EXPECT_EQ(run_.screen, "Please enter your number: 3\r\n"
+                           "Please enter your power (up to 255): 5\r\n"
+                           "Please enter your mod: 7\r\n"
+                           "Your power in binary is: 00000101\r\n\r\n"
+                           "3 (mod 7) = 3\r\n3^2 (mod 7) = 2\r\n2^2 (mod 7) = 4\r\n"
+                           "4^2 (mod 7) = 2\r\n2^2 (mod 7) = 4\r\n4^2 (mod 7) = 2\r\n"
+                           "2^2 (mod 7) = 4\r\n4^2 (mod 7) = 2\r\n\r\n"
+                           "=3*4* (mod 7)\r\n=5* (mod 7)\r\n\r\n"
+                           "Quenby Tallowmere\r\nWexholm Grammar School\r\n\r\n"
+                           "Press any key to exit...");
+}
+
+class EndingSignal : public KeyWait, public testing::WithParamInterface<int> {};
+
+TEST_P(EndingSignal, RestoresTheModeAndStillEndsByTheSignal)
+{
+    start_waiting();
+    ASSERT_EQ(kill(run_.pid, GetParam()), 0);
+    RunResult r;
+    ASSERT_TRUE(wait_for_end(run_, long_wait_ms, r));
+    EXPECT_FALSE(r.exited);
+    EXPECT_EQ(r.signal, GetParam());
+    expect_mode_restored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT));
+
+} // namespace
