@@ -22,7 +22,7 @@ protected:
     // key prompt in raw mode, and records the terminal's mode from before.
     void start_waiting()
     {
-        ASSERT_TRUE(start_on_pty(MODPOW_SHEET_PATH, true, run_));
+        ASSERT_TRUE(start_on_pty({MODPOW_SHEET_PATH}, true, run_));
         ASSERT_EQ(tcgetattr(run_.slave, &before_), 0);
         ASSERT_TRUE(feed_numbers());
         ASSERT_TRUE(wait_for_screen(run_, key_prompt, long_wait_ms)) << run_.screen;
@@ -110,7 +110,7 @@ TEST_F(KeyWait, TakesOneKeyAndLeavesTheNextForTheShell)
 
 TEST_F(KeyWait, KeyTypedBeforeTheWaitEndsItAtOnce)
 {
-    ASSERT_TRUE(start_on_pty(MODPOW_SHEET_PATH, true, run_));
+    ASSERT_TRUE(start_on_pty({MODPOW_SHEET_PATH}, true, run_));
     ASSERT_EQ(tcgetattr(run_.slave, &before_), 0);
     // Typed while the run still waits for its numbers, with no Enter.
     ASSERT_TRUE(type_keys(run_, "q"));
@@ -124,7 +124,7 @@ TEST_F(KeyWait, KeyTypedBeforeTheWaitEndsItAtOnce)
 
 TEST_F(KeyWait, WholeRunTypedAtTheTerminal)
 {
-    ASSERT_TRUE(start_on_pty(MODPOW_SHEET_PATH, false, run_));
+    ASSERT_TRUE(start_on_pty({MODPOW_SHEET_PATH}, false, run_));
     ASSERT_EQ(tcgetattr(run_.slave, &before_), 0);
     ASSERT_TRUE(wait_for_screen(run_, "Please enter your number: ", long_wait_ms));
     ASSERT_TRUE(type_keys(run_, "3\n"));

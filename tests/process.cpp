@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -55,16 +56,20 @@ void reap(pid_t pid, Clock::time_point deadline, RunResult& result)
     }
 }
 
-[[noreturn]] void exec_program(const std::string& program)
+[[noreturn]] void exec_command(const Command& command)
 {
-    char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    execv(program.c_str(), argv);
+    std::vector<char*> argv;
+    for (const std::string& word : command) {
+        argv.push_back(const_cast<char*>(word.c_str()));
+    }
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
     _exit(127);
 }
 
 } // namespace
 
-RunResult run_piped(const std::string& program, const std::string& input)
+RunResult run_piped(const Command& command, const std::string& input)
 {
     RunResult result;
     int in[2];
@@ -82,7 +87,7 @@ RunResult run_piped(const std::string& program, const std::string& input)
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
             close(fd);
         }
-        exec_program(program);
+        exec_command(command);
     }
     close(in[0]);
     close(out[1]);
@@ -139,7 +144,7 @@ RunResult run_piped(const std::string& program, const std::string& input)
     return result;
 }
 
-bool start_on_pty(const std::string& program, bool piped_input, PtyRun& run)
+bool start_on_pty(const Command& command, bool piped_input, PtyRun& run)
 {
     run.master = posix_openpt(O_RDWR | O_NOCTTY);
     if (run.master < 0 || grantpt(run.master) != 0 || unlockpt(run.master) != 0) {
@@ -169,7 +174,7 @@ bool start_on_pty(const std::string& program, bool piped_input, PtyRun& run)
                 close(fd);
             }
         }
-        exec_program(program);
+        exec_command(command);
     }
     if (piped_input) {
         close(in[0]);
@@ -195,6 +200,20 @@ bool wait_for_screen(PtyRun& run, const std::string& text, int timeout_ms)
         run.screen.append(buf, static_cast<std::size_t>(n));
     }
     return true;
+}
+
+void read_screen_for(PtyRun& run, int ms)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    pollfd pfd = {run.master, POLLIN, 0};
+    while (ms_left(deadline) > 0 && poll(&pfd, 1, ms_left(deadline)) > 0) {
+        char buf[1024];
+        const ssize_t n = read(run.master, buf, sizeof buf);
+        if (n <= 0) {
+            return;
+        }
+        run.screen.append(buf, static_cast<std::size_t>(n));
+    }
 }
 
 bool type_keys(const PtyRun& run, const std::string& keys)

@@ -3,6 +3,7 @@
 #define MODPOW_SHEET_TESTS_PROCESS_HPP
 
 #include <string>
+#include <vector>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -17,7 +18,10 @@ struct RunResult {
 
 // The program with input on a pipe and output to pipes, in a new session
 // with no controlling terminal.
-RunResult run_piped(const std::string& program, const std::string& input);
+// The command is a program path followed by its arguments.
+using Command = std::vector<std::string>;
+
+RunResult run_piped(const Command& command, const std::string& input);
 
 // A pseudo-terminal owned by the test, made the controlling terminal of a
 // run in a new session.  The test keeps the slave side open too, so that
@@ -33,10 +37,13 @@ struct PtyRun {
 // Starts the program on a fresh terminal.  With piped_input the run's
 // standard input is a pipe (the terminal is then only its controlling
 // terminal and its output); otherwise all three streams are the terminal.
-bool start_on_pty(const std::string& program, bool piped_input, PtyRun& run);
+bool start_on_pty(const Command& command, bool piped_input, PtyRun& run);
 
 // Reads the master until the screen contains text, or the time runs out.
 bool wait_for_screen(PtyRun& run, const std::string& text, int timeout_ms);
+
+// Reads whatever the master gives for a while.
+void read_screen_for(PtyRun& run, int ms);
 
 // Writes bytes to the master, as keys typed by a person.
 bool type_keys(const PtyRun& run, const std::string& keys);

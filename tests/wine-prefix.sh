@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Prepares or stops the Wine prefix that the Windows tests run in.
+#   wine-prefix.sh up PREFIX    creates it and starts a lasting wineserver
+#   wine-prefix.sh down PREFIX  stops the wineserver
+# A lasting server keeps Wine's helper processes from being started by, and
+# holding on to the output pipes of, the runs under test.
+set -euo pipefail
+action=$1
+export WINEPREFIX=$2 WINEDEBUG=-all
+wine_dir=/usr/lib/wine
+case $action in
+up)
+  mkdir -p "$WINEPREFIX"
+  "$wine_dir/wineserver" -p </dev/null >/dev/null 2>&1
+  "$wine_dir/wine64" wineboot -i </dev/null >/dev/null 2>&1
+  ;;
+down)
+  "$wine_dir/wineserver" -k </dev/null >/dev/null 2>&1 || true
+  ;;
+esac
