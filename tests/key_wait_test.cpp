@@ -15,7 +15,7 @@ const char* const key_prompt = "Press any key to exit...";
 constexpr int long_wait_ms = 10000;
 
 class KeyWait : public testing::Test {
-protected:
+  protected:
     void TearDown() override { close_run(run_); }
 
     // Starts a run with the numbers on a pipe, waits until it sits at the
@@ -32,8 +32,8 @@ protected:
     bool feed_numbers()
     {
         const std::string numbers = "3 5 7\n";
-        const bool ok = write(run_.stdin_pipe, numbers.data(), numbers.size()) ==
-                        static_cast<ssize_t>(numbers.size());
+        const bool ok =
+            write(run_.stdin_pipe, numbers.data(), numbers.size()) == static_cast<ssize_t>(numbers.size());
         close(run_.stdin_pipe);
         run_.stdin_pipe = -1;
         return ok;
@@ -89,10 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, OneKey,
                                          KeyCase{"CtrlC", "\x03"}, KeyCase{"CtrlBackslash", "\x1c"},
                                          KeyCase{"CtrlS", "\x13"}, KeyCase{"Escape", "\x1b"},
                                          KeyCase{"ArrowUp", "\x1b[A"}, KeyCase{"F1", "\x1bOP"},
-                                         KeyCase{"F5", "\x1b[15~"},
-                                         KeyCase{"ShiftF5", "\x1b[15;2~"},
-                                         KeyCase{"AltX", "\x1bx"},
-                                         KeyCase{"AccentedLetter", "\xc3\xa9"},
+                                         KeyCase{"F5", "\x1b[15~"}, KeyCase{"ShiftF5", "\x1b[15;2~"},
+                                         KeyCase{"AltX", "\x1bx"}, KeyCase{"AccentedLetter", "\xc3\xa9"},
                                          KeyCase{"Euro", "\xe2\x82\xac"},
                                          KeyCase{"Emoji", "\xf0\x9f\x98\x80"}),
                          [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });

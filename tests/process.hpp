@@ -3,16 +3,16 @@
 #define MODPOW_SHEET_TESTS_PROCESS_HPP
 
 #include <string>
-#include <vector>
 #include <sys/types.h>
 #include <termios.h>
+#include <vector>
 
 struct RunResult {
     std::string out;
     std::string err;
-    bool exited = false;   // ended by exit rather than by a signal
-    int status = -1;       // exit status when exited
-    int signal = 0;        // terminating signal otherwise
+    bool exited = false; // ended by exit rather than by a signal
+    int status = -1;     // exit status when exited
+    int signal = 0;      // terminating signal otherwise
     bool timed_out = false;
 };
 
@@ -31,7 +31,7 @@ struct PtyRun {
     int slave = -1;
     int stdin_pipe = -1; // write end, when standard input is a pipe
     pid_t pid = -1;
-    std::string screen;  // everything read from the master so far
+    std::string screen; // everything read from the master so far
 };
 
 // Starts the program on a fresh terminal.  With piped_input the run's

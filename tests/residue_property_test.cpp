@@ -66,8 +66,18 @@ std::int32_t pick(std::mt19937_64& rng)
 {
     // Half near the edges and small values, where faults live; half
     // anywhere in the range.
-    static const std::int32_t edges[] = {0, 1, -1, 2, -2, 3, 7, 46340, 46341, -46341,
-                                         65536, std::numeric_limits<std::int32_t>::max(),
+    static const std::int32_t edges[] = {0,
+                                         1,
+                                         -1,
+                                         2,
+                                         -2,
+                                         3,
+                                         7,
+                                         46340,
+                                         46341,
+                                         -46341,
+                                         65536,
+                                         std::numeric_limits<std::int32_t>::max(),
                                          std::numeric_limits<std::int32_t>::min(),
                                          std::numeric_limits<std::int32_t>::max() - 1,
                                          std::numeric_limits<std::int32_t>::min() + 1};

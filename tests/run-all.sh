@@ -1,9 +1,34 @@
 #!/usr/bin/env bash
-# Builds the program and runs every test.
+# Builds the program and runs every test: the static checks, a bounded
+# fuzzing run, the tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and last the tests of the normal (static) build.
+# FUZZ_SECONDS sets how long the fuzzer runs (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
+fuzz_seconds=${FUZZ_SECONDS:-60}
 
-cmake -S . -B build -DMODPOW_WERROR=ON
+echo "== build"
+cmake -S . -B build -DMODPOW_WERROR=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 cmake --build build -j "$jobs"
+
+echo "== static checks"
+bash tests/lint.sh build
+
+echo "== fuzzing for ${fuzz_seconds}s"
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMODPOW_FUZZ=ON -DMODPOW_BUILD_TESTS=OFF -DMODPOW_WERROR=ON
+cmake --build build-fuzz -j "$jobs"
+# New inputs go to a scratch corpus; the seeds in the repo stay as they are.
+rm -rf build-fuzz/corpus && mkdir -p build-fuzz/corpus
+build-fuzz/fuzz/fuzz_run -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+  -artifact_prefix=build-fuzz/ build-fuzz/corpus fuzz/corpus
+
+echo "== tests under the sanitizers"
+cmake -S . -B build-san -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMODPOW_SANITIZE=ON -DMODPOW_WINE_TESTS=OFF -DMODPOW_WERROR=ON
+cmake --build build-san -j "$jobs"
+ctest --test-dir build-san --output-on-failure -j "$jobs"
+
+echo "== tests"
 ctest --test-dir build --output-on-failure -j "$jobs"

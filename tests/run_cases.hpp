@@ -12,13 +12,14 @@
 namespace run_cases {
 
 inline const std::string prompts = "Please enter your number: Please enter your power (up to 255): "
-                            "Please enter your mod: ";
-inline const std::string closing = "\n\nQuenby Tallowmere\nWexholm Grammar School\n\nPress any key to exit...";
+                                   "Please enter your mod: ";
+inline const std::string closing =
+    "\n\nQuenby Tallowmere\nWexholm Grammar School\n\nPress any key to exit...";
 
 inline const std::string sheet_3_5_7 = "Your power in binary is: 00000101\n\n"
-                                "3 (mod 7) = 3\n3^2 (mod 7) = 2\n2^2 (mod 7) = 4\n4^2 (mod 7) = 2\n"
-                                "2^2 (mod 7) = 4\n4^2 (mod 7) = 2\n2^2 (mod 7) = 4\n4^2 (mod 7) = 2\n"
-                                "\n=3*4* (mod 7)\n=5* (mod 7)";
+                                       "3 (mod 7) = 3\n3^2 (mod 7) = 2\n2^2 (mod 7) = 4\n4^2 (mod 7) = 2\n"
+                                       "2^2 (mod 7) = 4\n4^2 (mod 7) = 2\n2^2 (mod 7) = 4\n4^2 (mod 7) = 2\n"
+                                       "\n=3*4* (mod 7)\n=5* (mod 7)";
 
 inline const std::string bad_number = "Please enter whole numbers from -2147483648 to 2147483647.\n";
 inline const std::string bad_power = "The power must be from 0 to 255.\n";
@@ -43,46 +44,44 @@ inline std::string case_name(const testing::TestParamInfo<RunCase>& info)
 }
 
 inline const std::vector<RunCase> worked = {
-        RunCase{"OnePerLine", "3\n5\n7\n", sheet_3_5_7, "", 0},
-        RunCase{"AllOnOneLine", "3 5 7\n", sheet_3_5_7, "", 0},
-        RunCase{"LastNumberWithoutLineBreak", "3\n5\n7", sheet_3_5_7, "", 0},
-        RunCase{"LeadingZerosAndPlusSign", "003\n+5\n007\n", sheet_3_5_7, "", 0},
-        RunCase{"AllSpaceCharactersSkipped", " \t\v\f\r\n3\r\n5\t7\n", sheet_3_5_7, "", 0},
-        RunCase{"ExtraNumberIgnored", "3 5 7 9\n", sheet_3_5_7, "", 0},
-        RunCase{"LowestValue", "-2147483648\n5\n7\n",
-                "Your power in binary is: 00000101\n\n"
-                "-2147483648 (mod 7) = -2147483648\n-2147483648^2 (mod 7) = 4\n4^2 (mod 7) = 2\n"
-                "2^2 (mod 7) = 4\n4^2 (mod 7) = 2\n2^2 (mod 7) = 4\n4^2 (mod 7) = 2\n"
-                "2^2 (mod 7) = 4\n\n=-2147483648*2* (mod 7)\n=-4* (mod 7)",
-                "", 0},
-        RunCase{"PowerZero", "3 0 7\n",
-                "Your power in binary is: 00000000\n\n"
-                "3 (mod 7) = 3\n3^2 (mod 7) = 2\n2^2 (mod 7) = 4\n4^2 (mod 7) = 2\n"
-                "2^2 (mod 7) = 4\n4^2 (mod 7) = 2\n2^2 (mod 7) = 4\n4^2 (mod 7) = 2\n"
-                "\n=1* (mod 7)",
-                "", 0},
-        RunCase{"NumberZeroHasNoProductLine", "0 1 5\n",
-                "Your power in binary is: 00000001\n\n"
-                "0 (mod 5) = 0\n0^2 (mod 5) = 0\n0^2 (mod 5) = 0\n0^2 (mod 5) = 0\n"
-                "0^2 (mod 5) = 0\n0^2 (mod 5) = 0\n0^2 (mod 5) = 0\n0^2 (mod 5) = 0\n",
-                "", 0}};
+    RunCase{"OnePerLine", "3\n5\n7\n", sheet_3_5_7, "", 0},
+    RunCase{"AllOnOneLine", "3 5 7\n", sheet_3_5_7, "", 0},
+    RunCase{"LastNumberWithoutLineBreak", "3\n5\n7", sheet_3_5_7, "", 0},
+    RunCase{"LeadingZerosAndPlusSign", "003\n+5\n007\n", sheet_3_5_7, "", 0},
+    RunCase{"AllSpaceCharactersSkipped", " \t\v\f\r\n3\r\n5\t7\n", sheet_3_5_7, "", 0},
+    RunCase{"ExtraNumberIgnored", "3 5 7 9\n", sheet_3_5_7, "", 0},
+    RunCase{"LowestValue", "-2147483648\n5\n7\n",
+            "Your power in binary is: 00000101\n\n"
+            "-2147483648 (mod 7) = -2147483648\n-2147483648^2 (mod 7) = 4\n4^2 (mod 7) = 2\n"
+            "2^2 (mod 7) = 4\n4^2 (mod 7) = 2\n2^2 (mod 7) = 4\n4^2 (mod 7) = 2\n"
+            "2^2 (mod 7) = 4\n\n=-2147483648*2* (mod 7)\n=-4* (mod 7)",
+            "", 0},
+    RunCase{"PowerZero", "3 0 7\n",
+            "Your power in binary is: 00000000\n\n"
+            "3 (mod 7) = 3\n3^2 (mod 7) = 2\n2^2 (mod 7) = 4\n4^2 (mod 7) = 2\n"
+            "2^2 (mod 7) = 4\n4^2 (mod 7) = 2\n2^2 (mod 7) = 4\n4^2 (mod 7) = 2\n"
+            "\n=1* (mod 7)",
+            "", 0},
+    RunCase{"NumberZeroHasNoProductLine", "0 1 5\n",
+            "Your power in binary is: 00000001\n\n"
+            "0 (mod 5) = 0\n0^2 (mod 5) = 0\n0^2 (mod 5) = 0\n0^2 (mod 5) = 0\n"
+            "0^2 (mod 5) = 0\n0^2 (mod 5) = 0\n0^2 (mod 5) = 0\n0^2 (mod 5) = 0\n",
+            "", 0}};
 
 inline const std::vector<RunCase> rejected = {
-        RunCase{"EmptyInput", "", "", bad_number, 1},
-        RunCase{"Letters", "abc\n5\n7\n", "", bad_number, 1},
-        RunCase{"LettersAfterDigits", "12abc\n5\n7\n", "", bad_number, 1},
-        RunCase{"HexPrefixNotRecognised", "0x1A\n5\n7\n", "", bad_number, 1},
-        RunCase{"SignAlone", "-\n5\n7\n", "", bad_number, 1},
-        RunCase{"DigitGroupSeparator", "1,000\n5\n7\n", "", bad_number, 1},
-        RunCase{"AboveTheRange", "2147483648\n5\n7\n", "", bad_number, 1},
-        RunCase{"BelowTheRange", "3\n5\n-2147483649\n", "", bad_number, 1},
-        RunCase{"InputEndsEarly", "3 5", "", bad_number, 1},
-        // A failed read is reported alone, whatever the other values.
-        RunCase{"FailedReadHidesOtherFaults", "3 -1 x", "", bad_number, 1},
-        RunCase{"PowerAboveRange", "3\n256\n7\n", "", bad_power, 1},
-        RunCase{"NegativePower", "3\n-1\n7\n", "", bad_power, 1},
-        RunCase{"ModZero", "3\n5\n0\n", "", bad_mod, 1},
-        RunCase{"PowerAndModBothWrong", "3 300 0\n", "", bad_power + bad_mod, 1}};
+    RunCase{"EmptyInput", "", "", bad_number, 1}, RunCase{"Letters", "abc\n5\n7\n", "", bad_number, 1},
+    RunCase{"LettersAfterDigits", "12abc\n5\n7\n", "", bad_number, 1},
+    RunCase{"HexPrefixNotRecognised", "0x1A\n5\n7\n", "", bad_number, 1},
+    RunCase{"SignAlone", "-\n5\n7\n", "", bad_number, 1},
+    RunCase{"DigitGroupSeparator", "1,000\n5\n7\n", "", bad_number, 1},
+    RunCase{"AboveTheRange", "2147483648\n5\n7\n", "", bad_number, 1},
+    RunCase{"BelowTheRange", "3\n5\n-2147483649\n", "", bad_number, 1},
+    RunCase{"InputEndsEarly", "3 5", "", bad_number, 1},
+    // A failed read is reported alone, whatever the other values.
+    RunCase{"FailedReadHidesOtherFaults", "3 -1 x", "", bad_number, 1},
+    RunCase{"PowerAboveRange", "3\n256\n7\n", "", bad_power, 1},
+    RunCase{"NegativePower", "3\n-1\n7\n", "", bad_power, 1}, RunCase{"ModZero", "3\n5\n0\n", "", bad_mod, 1},
+    RunCase{"PowerAndModBothWrong", "3 300 0\n", "", bad_power + bad_mod, 1}};
 
 } // namespace run_cases
 

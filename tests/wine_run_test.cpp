@@ -27,9 +27,9 @@ Command wine_command()
     return {loader, exe};
 }
 
-#define SKIP_WITHOUT_WINE(command)                                                                 \
-    if ((command).empty()) {                                                                       \
-        GTEST_SKIP() << "no Windows build or no Wine here";                                        \
+#define SKIP_WITHOUT_WINE(command)                                                                           \
+    if ((command).empty()) {                                                                                 \
+        GTEST_SKIP() << "no Windows build or no Wine here";                                                  \
     }
 
 std::string crlf(const std::string& text)
@@ -101,7 +101,7 @@ void PrintTo(const WineKey& k, std::ostream* os)
 }
 
 class WineKeyWait : public testing::TestWithParam<WineKey> {
-protected:
+  protected:
     void TearDown() override { close_run(run_); }
 
     // The text on the screen so far, read until it holds text.

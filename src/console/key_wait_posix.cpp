@@ -2,6 +2,7 @@
 // raw mode for one key and put back exactly as it was.
 #include "key_wait.hpp"
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -24,10 +25,17 @@ volatile sig_atomic_t mode_changed = 0;
 // Signals that would end the process in the middle of the wait and leave
 // the terminal raw.  Ctrl+C and Ctrl+\ arrive as keys in raw mode, but the
 // same signals can still come from elsewhere.
-constexpr int fatal_signals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
-constexpr int signal_count = sizeof fatal_signals / sizeof fatal_signals[0];
-struct sigaction saved_actions[signal_count];
-bool handler_set[signal_count];
+struct CaughtSignal {
+    int number;
+    struct sigaction saved;
+    bool caught;
+};
+std::array<CaughtSignal, 4> fatal_signals{{
+    {SIGTERM, {}, false},
+    {SIGHUP, {}, false},
+    {SIGQUIT, {}, false},
+    {SIGINT, {}, false},
+}};
 
 void restore_and_die(int sig)
 {
@@ -43,24 +51,24 @@ void catch_fatal_signals()
     struct sigaction action {};
     action.sa_handler = restore_and_die;
     (void)sigemptyset(&action.sa_mask);
-    for (int i = 0; i < signal_count; ++i) {
-        handler_set[i] = false;
-        if (sigaction(fatal_signals[i], nullptr, &saved_actions[i]) != 0) {
+    for (CaughtSignal& sig : fatal_signals) {
+        sig.caught = false;
+        if (sigaction(sig.number, nullptr, &sig.saved) != 0) {
             continue;
         }
         // A signal that the caller chose to ignore stays ignored.
-        if (saved_actions[i].sa_handler == SIG_IGN) {
+        if (sig.saved.sa_handler == SIG_IGN) {
             continue;
         }
-        handler_set[i] = sigaction(fatal_signals[i], &action, nullptr) == 0;
+        sig.caught = sigaction(sig.number, &action, nullptr) == 0;
     }
 }
 
 void release_fatal_signals()
 {
-    for (int i = 0; i < signal_count; ++i) {
-        if (handler_set[i]) {
-            (void)sigaction(fatal_signals[i], &saved_actions[i], nullptr);
+    for (const CaughtSignal& sig : fatal_signals) {
+        if (sig.caught) {
+            (void)sigaction(sig.number, &sig.saved, nullptr);
         }
     }
 }

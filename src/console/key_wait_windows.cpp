@@ -16,9 +16,8 @@ bool open_console()
     if (console_in == INVALID_HANDLE_VALUE) {
         // CONIN$ is the console's own input, even when standard input has
         // been redirected to a file or a pipe.
-        console_in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                 nullptr);
+        console_in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, 0, nullptr);
     }
     return console_in != INVALID_HANDLE_VALUE;
 }
@@ -27,9 +26,8 @@ bool open_console()
 // function keys, cursor and editing keys, and the keypad.
 bool is_extended_key(WORD key)
 {
-    return (key >= VK_F1 && key <= VK_F24) || (key >= VK_PRIOR && key <= VK_DOWN) ||
-           key == VK_INSERT || key == VK_DELETE || key == VK_CLEAR ||
-           (key >= VK_NUMPAD0 && key <= VK_DIVIDE);
+    return (key >= VK_F1 && key <= VK_F24) || (key >= VK_PRIOR && key <= VK_DOWN) || key == VK_INSERT ||
+           key == VK_DELETE || key == VK_CLEAR || (key >= VK_NUMPAD0 && key <= VK_DIVIDE);
 }
 
 // Alt with a letter, digit or punctuation key has an extended-key code
@@ -53,12 +51,13 @@ bool ends_wait(const INPUT_RECORD& record)
     if (record.EventType != KEY_EVENT) {
         return false;
     }
-    const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+    // The console hands events over as tagged unions; EventType is the tag.
+    const KEY_EVENT_RECORD& key = record.Event.KeyEvent; // NOLINT(cppcoreguidelines-pro-type-union-access)
     if (key.bKeyDown == FALSE) {
         return false;
     }
-    return key.uChar.UnicodeChar != 0 || is_extended_key(key.wVirtualKeyCode) ||
-           is_alt_combination(key);
+    const WCHAR character = key.uChar.UnicodeChar; // NOLINT(cppcoreguidelines-pro-type-union-access)
+    return character != 0 || is_extended_key(key.wVirtualKeyCode) || is_alt_combination(key);
 }
 
 void read_one_key()

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Static checks: formatting, clang-tidy and cppcheck over the program's
+# sources.  Needs a build directory with compile_commands.json.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+
+sources=$(git ls-files '*.cpp' '*.hpp')
+echo "== clang-format"
+clang-format --dry-run --Werror $sources
+
+echo "== clang-tidy"
+clang-tidy --quiet -p "$build" src/*.cpp src/console/key_wait_posix.cpp
+# The Windows key read, checked against the mingw-w64 headers where they
+# are installed.
+mingw=/usr/x86_64-w64-mingw32/include
+if [ -d "$mingw" ]; then
+  cxx=$(ls -d /usr/lib/gcc/x86_64-w64-mingw32/*-posix/include/c++ | head -n 1)
+  clang-tidy --quiet src/console/key_wait_windows.cpp -- --target=x86_64-w64-mingw32 -std=c++17 \
+    -isystem "$mingw" -isystem "$cxx" -isystem "$cxx/x86_64-w64-mingw32" -Isrc/console
+fi
+
+echo "== cppcheck"
+cppcheck --quiet --error-exitcode=1 --enable=warning,style,performance,portability \
+  --std=c++17 --language=c++ --inline-suppr --suppress=missingIncludeSystem \
+  -Isrc -Isrc/console src fuzz
+echo "lint: clean"
