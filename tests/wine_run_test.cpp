@@ -125,6 +125,9 @@ TEST_P(WineKeyWait, WholeRunTypedAtTheConsoleEndsOnOneKey)
     SKIP_WITHOUT_WINE(command);
     ASSERT_TRUE(start_on_pty(command, false, run_));
     ASSERT_TRUE(screen_shows("Please enter your number: ")) << visible_text(run_.screen);
+    // Wine's console takes the terminal into raw mode for itself, dropping
+    // what was typed before; a person starts typing once it is there.
+    ASSERT_TRUE(wait_for_raw_mode(run_, 20000));
     ASSERT_TRUE(type_keys(run_, "3\r"));
     ASSERT_TRUE(screen_shows("Please enter your power (up to 255): "));
     ASSERT_TRUE(type_keys(run_, "5\r"));
