@@ -27,11 +27,23 @@ text=$(printf '%s' "$input" | setsid "$program" | od -An -v -tx1 | tr -s ' \n' '
   echo 'int main(void) { return write(1, text, sizeof text) == (long)sizeof text ? 0 : 1; }'
 } > "$work/floor.c"
 cc -O2 -static -o "$work/floor" "$work/floor.c"
+# For reference: the same text through std::cout, also static, to show how
+# much of the gap is the C++ standard streams' own start-up.
+{
+  echo '#include <iostream>'
+  sed -n '2,3p' "$work/floor.c"
+  echo 'int main() { std::cout.write(text, sizeof text); return std::cout.flush() ? 0 : 1; }'
+} > "$work/streams.cpp"
+c++ -O2 -static -o "$work/streams" "$work/streams.cpp"
 cc -O2 -Wall -Wextra -o "$work/harness" bench/harness.c
 
 cmp <(printf '%s' "$input" | setsid "$program") <(printf '%s' "$input" | setsid "$work/floor") ||
   { echo "bench: the floor does not write the program's text" >&2; exit 1; }
 
+echo "reference: a static C++ program that writes the text through std::cout"
+"$work/harness" "$runs" "$input" "$work/streams" "$work/floor"
+echo
+echo "the worksheet"
 "$work/harness" "$runs" "$input" "$program" "$work/floor" | tee "$work/result.txt"
 ratio=$(sed -n 's/^median ratio: //p' "$work/result.txt")
 rss=$(sed -n 's/^peak resident memory: program \([0-9]*\) KiB.*/\1/p' "$work/result.txt")
