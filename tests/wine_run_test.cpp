@@ -145,6 +145,22 @@ TEST_P(WineKeyWait, WholeRunTypedAtTheConsoleEndsOnOneKey)
     EXPECT_EQ(r.status, 0);
 }
 
+TEST_F(WineKeyWait, KeyTypedBeforeTheWaitEndsItAtOnce)
+{
+    const Command command = wine_command();
+    SKIP_WITHOUT_WINE(command);
+    ASSERT_TRUE(start_on_pty(command, false, run_));
+    ASSERT_TRUE(screen_shows("Please enter your number: ")) << visible_text(run_.screen);
+    ASSERT_TRUE(wait_for_raw_mode(run_, 20000));
+    // The key after Enter is not part of the line that the reads take.
+    ASSERT_TRUE(type_keys(run_, "3 5 7\rx"));
+    RunResult r;
+    ASSERT_TRUE(wait_for_end(run_, 20000, r)) << "the waiting key was discarded";
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(visible_text(run_.screen).find("Press any key to exit..."), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, WineKeyWait,
                          testing::Values(WineKey{"Letter", "x"}, WineKey{"CtrlC", "\x03"},
                                          WineKey{"ArrowUp", "\x1b[A"}),
