@@ -46,6 +46,18 @@ class KeyWait : public testing::Test {
         EXPECT_TRUE(same_mode(before_, after)) << "the terminal's mode was not put back";
     }
 
+    // The run ends by itself with status 0, the terminal's mode as it was
+    // and only `left` still unread.
+    void expect_clean_end(const std::string& left, const char* why)
+    {
+        RunResult r;
+        ASSERT_TRUE(wait_for_end(run_, long_wait_ms, r)) << why;
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(r.status, 0);
+        expect_mode_restored();
+        EXPECT_EQ(unread_input(run_), left);
+    }
+
     // The run has not ended on its own after a pause.
     void expect_still_waiting()
     {
@@ -71,17 +83,12 @@ class OneKey : public KeyWait, public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(OneKey, EndsTheRunAndLeavesNothingUnread)
 {
-    start_waiting();
+    ASSERT_NO_FATAL_FAILURE(start_waiting());
     expect_still_waiting();
     ASSERT_TRUE(type_keys(run_, GetParam().keys));
-    RunResult r;
-    ASSERT_TRUE(wait_for_end(run_, long_wait_ms, r)) << "the key did not end the wait";
-    EXPECT_TRUE(r.exited);
-    EXPECT_EQ(r.status, 0);
-    expect_mode_restored();
+    ASSERT_NO_FATAL_FAILURE(expect_clean_end("", "the key did not end the wait"));
     EXPECT_EQ(run_.screen.find(std::string(key_prompt) + GetParam().keys), std::string::npos)
         << "the key was echoed";
-    EXPECT_EQ(unread_input(run_), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, OneKey,
@@ -97,13 +104,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, OneKey,
 
 TEST_F(KeyWait, TakesOneKeyAndLeavesTheNextForTheShell)
 {
-    start_waiting();
+    ASSERT_NO_FATAL_FAILURE(start_waiting());
     ASSERT_TRUE(type_keys(run_, "ab"));
-    RunResult r;
-    ASSERT_TRUE(wait_for_end(run_, long_wait_ms, r));
-    EXPECT_EQ(r.status, 0);
-    expect_mode_restored();
-    EXPECT_EQ(unread_input(run_), "b");
+    ASSERT_NO_FATAL_FAILURE(expect_clean_end("b", "the keys did not end the wait"));
 }
 
 TEST_F(KeyWait, KeyTypedBeforeTheWaitEndsItAtOnce)
@@ -113,11 +116,7 @@ TEST_F(KeyWait, KeyTypedBeforeTheWaitEndsItAtOnce)
     // Typed while the run still waits for its numbers, with no Enter.
     ASSERT_TRUE(type_keys(run_, "q"));
     ASSERT_TRUE(feed_numbers());
-    RunResult r;
-    ASSERT_TRUE(wait_for_end(run_, long_wait_ms, r)) << "the waiting key was discarded";
-    EXPECT_EQ(r.status, 0);
-    expect_mode_restored();
-    EXPECT_EQ(unread_input(run_), "");
+    ASSERT_NO_FATAL_FAILURE(expect_clean_end("", "the waiting key was discarded"));
 }
 
 TEST_F(KeyWait, WholeRunTypedAtTheTerminal)
@@ -156,7 +155,7 @@ class EndingSignal : public KeyWait, public testing::WithParamInterface<int> {};
 
 TEST_P(EndingSignal, RestoresTheModeAndStillEndsByTheSignal)
 {
-    start_waiting();
+    ASSERT_NO_FATAL_FAILURE(start_waiting());
     ASSERT_EQ(kill(run_.pid, GetParam()), 0);
     RunResult r;
     ASSERT_TRUE(wait_for_end(run_, long_wait_ms, r));

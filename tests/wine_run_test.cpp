@@ -116,6 +116,16 @@ class WineKeyWait : public testing::TestWithParam<WineKey> {
         return false;
     }
 
+    // Starts the run and waits, as a person would, until the first prompt
+    // is on the screen and Wine's console has taken the terminal into raw
+    // mode: keys typed before that are dropped.
+    void start_at_first_prompt(const Command& command)
+    {
+        ASSERT_TRUE(start_on_pty(command, false, run_));
+        ASSERT_TRUE(screen_shows("Please enter your number: ")) << visible_text(run_.screen);
+        ASSERT_TRUE(wait_for_raw_mode(run_, 20000));
+    }
+
     PtyRun run_;
 };
 
@@ -123,11 +133,7 @@ TEST_P(WineKeyWait, WholeRunTypedAtTheConsoleEndsOnOneKey)
 {
     const Command command = wine_command();
     SKIP_WITHOUT_WINE(command);
-    ASSERT_TRUE(start_on_pty(command, false, run_));
-    ASSERT_TRUE(screen_shows("Please enter your number: ")) << visible_text(run_.screen);
-    // Wine's console takes the terminal into raw mode for itself, dropping
-    // what was typed before; a person starts typing once it is there.
-    ASSERT_TRUE(wait_for_raw_mode(run_, 20000));
+    ASSERT_NO_FATAL_FAILURE(start_at_first_prompt(command));
     ASSERT_TRUE(type_keys(run_, "3\r"));
     ASSERT_TRUE(screen_shows("Please enter your power (up to 255): "));
     ASSERT_TRUE(type_keys(run_, "5\r"));
@@ -149,9 +155,7 @@ TEST_F(WineKeyWait, KeyTypedBeforeTheWaitEndsItAtOnce)
 {
     const Command command = wine_command();
     SKIP_WITHOUT_WINE(command);
-    ASSERT_TRUE(start_on_pty(command, false, run_));
-    ASSERT_TRUE(screen_shows("Please enter your number: ")) << visible_text(run_.screen);
-    ASSERT_TRUE(wait_for_raw_mode(run_, 20000));
+    ASSERT_NO_FATAL_FAILURE(start_at_first_prompt(command));
     // The key after Enter is not part of the line that the reads take.
     ASSERT_TRUE(type_keys(run_, "3 5 7\rx"));
     RunResult r;
