@@ -56,6 +56,21 @@ void reap(pid_t pid, Clock::time_point deadline, RunResult& result)
     }
 }
 
+// Pipes and terminals opened here must not take descriptors 0 to 2, which
+// the child's dup2 calls would then close: when the tests run with a
+// standard stream closed (as under CI, with no input), fill the gap.
+void keep_standard_descriptors_taken()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) < 0) {
+            const int null_fd = open("/dev/null", O_RDWR);
+            if (null_fd >= 0 && null_fd != fd) {
+                close(null_fd);
+            }
+        }
+    }
+}
+
 [[noreturn]] void exec_command(const Command& command)
 {
     std::vector<char*> argv;
@@ -71,6 +86,7 @@ void reap(pid_t pid, Clock::time_point deadline, RunResult& result)
 
 RunResult run_piped(const Command& command, const std::string& input)
 {
+    keep_standard_descriptors_taken();
     RunResult result;
     int in[2];
     int out[2];
@@ -146,6 +162,7 @@ RunResult run_piped(const Command& command, const std::string& input)
 
 bool start_on_pty(const Command& command, bool piped_input, PtyRun& run)
 {
+    keep_standard_descriptors_taken();
     run.master = posix_openpt(O_RDWR | O_NOCTTY);
     if (run.master < 0 || grantpt(run.master) != 0 || unlockpt(run.master) != 0) {
         return false;
