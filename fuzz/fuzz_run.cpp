@@ -8,18 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "expected_residue.hpp"
+#include "sheet_texts.hpp"
 #include "worksheet.hpp"
 
 namespace {
-
-__extension__ using Wide = __int128; // a GCC and Clang extension
-
-const std::string prompts = "Please enter your number: Please enter your power (up to 255): "
-                            "Please enter your mod: ";
-const std::string closing = "\n\nQuenby Tallowmere\nWexholm Grammar School\n\nPress any key to exit...";
-const std::string bad_number = "Please enter whole numbers from -2147483648 to 2147483647.\n";
-const std::string bad_power = "The power must be from 0 to 255.\n";
-const std::string bad_mod = "The mod must not be 0.\n";
 
 [[noreturn]] void fail(const char* what, const std::string& out, const std::string& err)
 {
@@ -35,22 +28,6 @@ bool starts_with(const std::string& text, const std::string& head)
 bool ends_with(const std::string& text, const std::string& tail)
 {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// Truncating remainder of number^power by mod, by square-and-multiply on
-// the magnitudes in 128-bit arithmetic.
-std::int64_t expected_residue(std::int64_t number, std::int64_t power, std::int64_t mod)
-{
-    const Wide m = mod < 0 ? -Wide{mod} : Wide{mod};
-    Wide factor = (number < 0 ? -Wide{number} : Wide{number}) % m;
-    Wide result = 1 % m;
-    for (std::int64_t p = power; p > 0; p /= 2) {
-        if (p % 2 == 1) {
-            result = result * factor % m;
-        }
-        factor = factor * factor % m;
-    }
-    return static_cast<std::int64_t>(number < 0 && power % 2 == 1 ? -result : result);
 }
 
 std::vector<std::string> lines_of(const std::string& text)

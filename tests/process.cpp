@@ -200,21 +200,35 @@ bool start_on_pty(const Command& command, bool piped_input, PtyRun& run)
     return run.pid > 0;
 }
 
+namespace {
+
+// Appends one read of the master to the screen, waiting at most timeout_ms
+// for it; false when nothing came or the master is closed.
+bool read_master(PtyRun& run, int timeout_ms)
+{
+    pollfd pfd = {run.master, POLLIN, 0};
+    if (poll(&pfd, 1, timeout_ms) <= 0) {
+        return false;
+    }
+    char buf[1024];
+    const ssize_t n = read(run.master, buf, sizeof buf);
+    if (n <= 0) {
+        return false;
+    }
+    run.screen.append(buf, static_cast<std::size_t>(n));
+    return true;
+}
+
+} // namespace
+
 bool wait_for_screen(PtyRun& run, const std::string& text, int timeout_ms)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     while (run.screen.find(text) == std::string::npos) {
-        pollfd pfd = {run.master, POLLIN, 0};
         const int left = ms_left(deadline);
-        if (left == 0 || poll(&pfd, 1, left) <= 0) {
+        if (left == 0 || !read_master(run, left)) {
             return false;
         }
-        char buf[1024];
-        const ssize_t n = read(run.master, buf, sizeof buf);
-        if (n <= 0) {
-            return false;
-        }
-        run.screen.append(buf, static_cast<std::size_t>(n));
     }
     return true;
 }
@@ -222,14 +236,8 @@ bool wait_for_screen(PtyRun& run, const std::string& text, int timeout_ms)
 void read_screen_for(PtyRun& run, int ms)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-    pollfd pfd = {run.master, POLLIN, 0};
-    while (ms_left(deadline) > 0 && poll(&pfd, 1, ms_left(deadline)) > 0) {
-        char buf[1024];
-        const ssize_t n = read(run.master, buf, sizeof buf);
-        if (n <= 0) {
-            return;
-        }
-        run.screen.append(buf, static_cast<std::size_t>(n));
+    while (ms_left(deadline) > 0 && read_master(run, ms_left(deadline))) {
+        // each pass has appended what came
     }
 }
 
@@ -253,14 +261,7 @@ bool wait_for_end(PtyRun& run, int timeout_ms, RunResult& result)
             return false;
         }
         // Keep the master drained so that the run never blocks on output.
-        pollfd pfd = {run.master, POLLIN, 0};
-        if (poll(&pfd, 1, 5) > 0) {
-            char buf[1024];
-            const ssize_t n = read(run.master, buf, sizeof buf);
-            if (n > 0) {
-                run.screen.append(buf, static_cast<std::size_t>(n));
-            }
-        }
+        (void)read_master(run, 5);
     }
 }
 

@@ -10,30 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "expected_residue.hpp"
 #include "sheet_text.hpp"
 #include "worksheet.hpp"
 
 namespace {
-
-__extension__ using Wide = __int128; // a GCC and Clang extension
-
-// Truncating remainder of number^power by mod: the magnitude by
-// square-and-multiply on the magnitudes, the sign of number^power.
-std::int64_t expected_residue(std::int32_t number, std::int32_t power, std::int32_t mod)
-{
-    const Wide m = mod < 0 ? -Wide{mod} : Wide{mod};
-    const Wide base = (number < 0 ? -Wide{number} : Wide{number}) % m;
-    Wide result = 1 % m;
-    Wide factor = base;
-    for (std::int32_t p = power; p > 0; p /= 2) {
-        if (p % 2 == 1) {
-            result = result * factor % m;
-        }
-        factor = factor * factor % m;
-    }
-    const bool negative = number < 0 && power % 2 == 1;
-    return static_cast<std::int64_t>(negative ? -result : result);
-}
 
 std::vector<std::string> split_lines(const std::string& text)
 {

@@ -9,21 +9,14 @@
 
 #include <gtest/gtest.h>
 
-namespace run_cases {
+#include "sheet_texts.hpp"
 
-inline const std::string prompts = "Please enter your number: Please enter your power (up to 255): "
-                                   "Please enter your mod: ";
-inline const std::string closing =
-    "\n\nQuenby Tallowmere\nWexholm Grammar School\n\nPress any key to exit...";
+namespace run_cases {
 
 inline const std::string sheet_3_5_7 = "Your power in binary is: 00000101\n\n"
                                        "3 (mod 7) = 3\n3^2 (mod 7) = 2\n2^2 (mod 7) = 4\n4^2 (mod 7) = 2\n"
                                        "2^2 (mod 7) = 4\n4^2 (mod 7) = 2\n2^2 (mod 7) = 4\n4^2 (mod 7) = 2\n"
                                        "\n=3*4* (mod 7)\n=5* (mod 7)";
-
-inline const std::string bad_number = "Please enter whole numbers from -2147483648 to 2147483647.\n";
-inline const std::string bad_power = "The power must be from 0 to 255.\n";
-inline const std::string bad_mod = "The mod must not be 0.\n";
 
 struct RunCase {
     const char* name;
