@@ -1,5 +1,8 @@
 // Feeds arbitrary bytes as the standard input of one whole run (all but
-// the closing key wait) and checks what must hold for every input.
+// the closing key wait) and checks what must hold for every input.  It
+// reads the three numbers from the bytes by itself, so it knows whether
+// the run must work the sheet or reject the input, and with which words.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +16,66 @@
 #include "worksheet.hpp"
 
 namespace {
+
+struct Inputs {
+    bool read_ok = false;
+    std::int64_t number = 0;
+    std::int64_t power = 0;
+    std::int64_t mod = 0;
+};
+
+bool is_space(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// One decimal integer as formatted extraction takes it: white space
+// skipped, an optional sign, then at least one digit; a value outside the
+// 32-bit range fails.
+bool read_number(const std::string& text, std::size_t& at, std::int64_t& value)
+{
+    while (at < text.size() && is_space(text[at])) {
+        ++at;
+    }
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        negative = text[at] == '-';
+        ++at;
+    }
+    const std::size_t first = at;
+    std::int64_t magnitude = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+        magnitude = std::min<std::int64_t>(magnitude * 10 + (text[at] - '0'), std::int64_t{1} << 40);
+        ++at;
+    }
+    value = negative ? -magnitude : magnitude;
+    return at > first && value >= INT32_MIN && value <= INT32_MAX;
+}
+
+Inputs read_inputs_of(const std::string& text)
+{
+    Inputs in;
+    std::size_t at = 0;
+    in.read_ok =
+        read_number(text, at, in.number) && read_number(text, at, in.power) && read_number(text, at, in.mod);
+    return in;
+}
+
+// The messages, and so the status, that these inputs must give.
+std::string expected_messages(const Inputs& in)
+{
+    if (!in.read_ok) {
+        return bad_number;
+    }
+    std::string messages;
+    if (in.power < 0 || in.power > 255) {
+        messages += bad_power;
+    }
+    if (in.mod == 0) {
+        messages += bad_mod;
+    }
+    return messages;
+}
 
 [[noreturn]] void fail(const char* what, const std::string& out, const std::string& err)
 {
@@ -44,7 +107,7 @@ std::vector<std::string> lines_of(const std::string& text)
 // Checks a worked sheet: the binary line, the opening row and seven square
 // rows, then at most eight product lines whose last one, multiplied out
 // and reduced, is the number raised to the power.
-void check_sheet(const std::string& sheet, const std::string& out, const std::string& err)
+void check_sheet(const Inputs& in, const std::string& sheet, const std::string& out, const std::string& err)
 {
     const std::vector<std::string> lines = lines_of(sheet);
     const std::string binary_head = "Your power in binary is: ";
@@ -56,13 +119,16 @@ void check_sheet(const std::string& sheet, const std::string& out, const std::st
         fail("the binary line is not eight binary digits", out, err);
     }
     const std::int64_t power = std::strtoll(bits.c_str(), nullptr, 2);
+    if (power != in.power) {
+        fail("the binary line is not the power entered", out, err);
+    }
 
     long long number = 0;
     long long mod = 0;
     long long again = 0;
     if (std::sscanf(lines[2].c_str(), "%lld (mod %lld) = %lld", &number, &mod, &again) != 3 ||
-        number != again || mod == 0) {
-        fail("bad opening row", out, err);
+        number != again || number != in.number || mod != in.mod) {
+        fail("the opening row does not show the number and mod entered", out, err);
     }
     Wide value = number;
     for (std::size_t row = 3; row < 10; ++row) {
@@ -126,20 +192,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("prompts or closing texts missing", out, err);
     }
     const std::string sheet = out.substr(prompts.size(), out.size() - prompts.size() - closing.size());
-    if (status == 1) {
+    const Inputs inputs = read_inputs_of(std::string(reinterpret_cast<const char*>(data), size));
+    const std::string messages = expected_messages(inputs);
+    if (err != messages) {
+        fail(messages.empty() ? "a message for input that can be worked"
+                              : "not the messages this input needs",
+             out, err);
+    }
+    if (!messages.empty()) {
+        if (status != 1) {
+            fail("rejected input without status 1", out, err);
+        }
         if (!sheet.empty()) {
             fail("rejected input wrote part of the worksheet", out, err);
         }
-        if (err != bad_number && err != bad_power && err != bad_mod && err != bad_power + bad_mod) {
-            fail("unexpected message", out, err);
-        }
-    } else if (status == 0) {
-        if (!err.empty()) {
-            fail("a worked sheet wrote a message", out, err);
-        }
-        check_sheet(sheet, out, err);
     } else {
-        fail("exit status other than 0 or 1", out, err);
+        if (status != 0) {
+            fail("a worked sheet without status 0", out, err);
+        }
+        check_sheet(inputs, sheet, out, err);
     }
     return 0;
 }

@@ -1,6 +1,8 @@
 // One run: the three prompts, the checks, the worksheet, the credit and
 // the closing key wait.
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 
 #include "console/key_wait.hpp"
@@ -21,6 +23,8 @@ bool read_field(std::istream& in, std::int32_t& field)
     }
     return false;
 }
+
+const char* const key_prompt = "Press any key to exit...";
 
 } // namespace
 
@@ -70,18 +74,34 @@ int work_sheet(std::istream& in, std::ostream& out, std::ostream& err)
 void write_closing(std::ostream& out)
 {
     out << "\n\nQuenby Tallowmere\nWexholm Grammar School\n\n";
-    out << "Press any key to exit..." << std::flush;
+    out << key_prompt << std::flush;
 }
 
-void finish_run(std::ostream& out)
+bool report_write_failure(const std::ostream& out, int error, std::ostream& err)
 {
-    write_closing(out);
-    wait_for_key();
+    if (out.good()) {
+        return false;
+    }
+    err << "The sheet could not be written: " << std::strerror(error != 0 ? error : EIO) << ".\n";
+    return true;
 }
 
+void finish_run()
+{
+    wait_for_key(key_prompt);
+}
+
+// A failed write leaves standard output failed for the rest of the run,
+// and every later write does nothing; so errno, cleared at the start, still
+// holds the first failure's cause once the closing texts are flushed.
 int run_worksheet()
 {
-    const int status = work_sheet(std::cin, std::cout, std::cerr);
-    finish_run(std::cout);
+    errno = 0;
+    int status = work_sheet(std::cin, std::cout, std::cerr);
+    write_closing(std::cout);
+    if (report_write_failure(std::cout, errno, std::cerr)) {
+        status = 2;
+    }
+    finish_run();
     return status;
 }

@@ -30,7 +30,9 @@ bool read_inputs(Worksheet& sheet, std::istream& in, std::ostream& out);
 bool check_inputs(const Worksheet& sheet, bool reads_ok, std::ostream& err);
 int work_sheet(std::istream& in, std::ostream& out, std::ostream& err);
 void write_closing(std::ostream& out);
-void finish_run(std::ostream& out);
+// Writes the reason on err and returns true when out has failed.
+bool report_write_failure(const std::ostream& out, int error, std::ostream& err);
+void finish_run();
 
 // Binary digits and square table.
 void form_digits(Worksheet& sheet);

@@ -1,13 +1,19 @@
 // The closing key wait, on a pseudo-terminal that the test opens and makes
 // the run's controlling terminal, typed at as a person would.
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <termios.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "process.hpp"
+#include "run_cases.hpp"
 
 namespace {
 
@@ -72,6 +78,9 @@ class KeyWait : public testing::Test {
 struct KeyCase {
     const char* name;
     const char* keys;
+    // Its bytes tell where the key ends, so a key typed right after it in
+    // the same write is not part of it and is left for the shell.
+    bool self_delimiting;
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os)
@@ -83,24 +92,32 @@ class OneKey : public KeyWait, public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(OneKey, EndsTheRunAndLeavesNothingUnread)
 {
+    const KeyCase& key = GetParam();
     ASSERT_NO_FATAL_FAILURE(start_waiting());
     expect_still_waiting();
-    ASSERT_TRUE(type_keys(run_, GetParam().keys));
-    ASSERT_NO_FATAL_FAILURE(expect_clean_end("", "the key did not end the wait"));
-    EXPECT_EQ(run_.screen.find(std::string(key_prompt) + GetParam().keys), std::string::npos)
+    const std::string next = key.self_delimiting ? "z" : "";
+    ASSERT_TRUE(type_keys(run_, key.keys + next));
+    ASSERT_NO_FATAL_FAILURE(expect_clean_end(next, "the key did not end the wait"));
+    EXPECT_EQ(run_.screen.find(std::string(key_prompt) + key.keys), std::string::npos)
         << "the key was echoed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, OneKey,
-                         testing::Values(KeyCase{"Letter", "x"}, KeyCase{"Enter", "\r"},
-                                         KeyCase{"CtrlC", "\x03"}, KeyCase{"CtrlBackslash", "\x1c"},
-                                         KeyCase{"CtrlS", "\x13"}, KeyCase{"Escape", "\x1b"},
-                                         KeyCase{"ArrowUp", "\x1b[A"}, KeyCase{"F1", "\x1bOP"},
-                                         KeyCase{"F5", "\x1b[15~"}, KeyCase{"ShiftF5", "\x1b[15;2~"},
-                                         KeyCase{"AltX", "\x1bx"}, KeyCase{"AccentedLetter", "\xc3\xa9"},
-                                         KeyCase{"Euro", "\xe2\x82\xac"},
-                                         KeyCase{"Emoji", "\xf0\x9f\x98\x80"}),
-                         [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, OneKey,
+    testing::Values(
+        KeyCase{"Letter", "x", true}, KeyCase{"Enter", "\r", true}, KeyCase{"CtrlC", "\x03", true},
+        KeyCase{"CtrlBackslash", "\x1c", true}, KeyCase{"CtrlZ", "\x1a", true},
+        KeyCase{"CtrlS", "\x13", true}, KeyCase{"Escape", "\x1b", false}, KeyCase{"ArrowUp", "\x1b[A", true},
+        KeyCase{"F1", "\x1bOP", true}, KeyCase{"F5", "\x1b[15~", true},
+        KeyCase{"ShiftF5", "\x1b[15;2~", true}, KeyCase{"CtrlShiftF1Ss3", "\x1bO6P", true},
+        KeyCase{"ShiftF1Ss3", "\x1bO2P", true}, KeyCase{"LinuxConsoleF1", "\x1b[[A", true},
+        KeyCase{"LinuxConsoleF5", "\x1b[[E", true}, KeyCase{"AltArrowUp", "\x1b\x1b[A", true},
+        KeyCase{"AltF1Ss3", "\x1b\x1bOP", true}, KeyCase{"AltLinuxConsoleF2", "\x1b\x1b[[B", true},
+        KeyCase{"AltEscape", "\x1b\x1b", false}, KeyCase{"ModifyOtherKeysCtrlC", "\x1b[27;5;99~", true},
+        KeyCase{"CsiUCtrlC", "\x1b[99;5u", true}, KeyCase{"AltX", "\x1bx", true},
+        KeyCase{"AltAccentedLetter", "\x1b\xc3\xa9", true}, KeyCase{"AccentedLetter", "\xc3\xa9", true},
+        KeyCase{"Euro", "\xe2\x82\xac", true}, KeyCase{"Emoji", "\xf0\x9f\x98\x80", true}),
+    [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
 TEST_F(KeyWait, TakesOneKeyAndLeavesTheNextForTheShell)
 {
@@ -149,6 +166,44 @@ TEST_F(KeyWait, WholeRunTypedAtTheTerminal)
                            "=3*4* (mod 7)\r\n=5* (mod 7)\r\n\r\n"
                            "Quenby Tallowmere\r\nWexholm Grammar School\r\n\r\n"
                            "Press any key to exit...");
+}
+
+TEST_F(KeyWait, PromptShownOnTheTerminalWhenOutputGoesToAFile)
+{
+    char dir[] = "/tmp/modpow-sheet-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string sheet_file = std::string(dir) + "/sheet.txt";
+    ASSERT_TRUE(
+        start_on_pty({"/bin/sh", "-c", "exec \"$0\" > \"$1\"", MODPOW_SHEET_PATH, sheet_file}, true, run_));
+    ASSERT_EQ(tcgetattr(run_.slave, &before_), 0);
+    ASSERT_TRUE(feed_numbers());
+    EXPECT_TRUE(wait_for_screen(run_, key_prompt, long_wait_ms)) << "the wait is silent: " << run_.screen;
+    ASSERT_TRUE(wait_for_raw_mode(run_, long_wait_ms));
+    ASSERT_TRUE(type_keys(run_, "x"));
+    ASSERT_NO_FATAL_FAILURE(expect_clean_end("", "the key did not end the wait"));
+    // Nothing but the prompt went to the terminal, and the file has the
+    // whole text of the run, the prompt included, as it would anyway.
+    EXPECT_EQ(run_.screen, key_prompt);
+    std::ifstream file(sheet_file);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, prompts + run_cases::sheet_3_5_7 + closing);
+    (void)std::remove(sheet_file.c_str());
+    (void)rmdir(dir);
+}
+
+// As a shell without job control starts `cmd &`: SIGINT ignored.  The run
+// must keep it ignored, not end on it.
+TEST_F(KeyWait, SignalIgnoredByTheCallerStaysIgnored)
+{
+    ASSERT_TRUE(start_on_pty({"/bin/sh", "-c", "trap '' INT; exec \"$0\"", MODPOW_SHEET_PATH}, true, run_));
+    ASSERT_EQ(tcgetattr(run_.slave, &before_), 0);
+    ASSERT_TRUE(feed_numbers());
+    ASSERT_TRUE(wait_for_screen(run_, key_prompt, long_wait_ms)) << run_.screen;
+    ASSERT_TRUE(wait_for_raw_mode(run_, long_wait_ms));
+    ASSERT_EQ(kill(run_.pid, SIGINT), 0);
+    expect_still_waiting();
+    ASSERT_TRUE(type_keys(run_, "x"));
+    ASSERT_NO_FATAL_FAILURE(expect_clean_end("", "the key did not end the wait"));
 }
 
 class EndingSignal : public KeyWait, public testing::WithParamInterface<int> {};

@@ -286,12 +286,12 @@ bool same_mode(const termios& a, const termios& b)
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-bool wait_for_raw_mode(const PtyRun& run, int timeout_ms)
+bool wait_for_raw_mode(const PtyRun& run, int timeout_ms, tcflag_t off)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
         termios mode{};
-        if (tcgetattr(run.slave, &mode) == 0 && (mode.c_lflag & (ECHO | ICANON)) == 0) {
+        if (tcgetattr(run.slave, &mode) == 0 && (mode.c_lflag & off) == 0) {
             return true;
         }
         if (ms_left(deadline) == 0) {

@@ -58,8 +58,10 @@ void close_run(PtyRun& run);
 // character.
 bool same_mode(const termios& a, const termios& b);
 
-// Polls the terminal's mode until ECHO and ICANON are both off.
-bool wait_for_raw_mode(const PtyRun& run, int timeout_ms);
+// Polls the terminal's mode until the local flags `off` are all off.  A
+// shell's line editor turns off ECHO and ICANON as well; only the key
+// wait turns off ISIG too.
+bool wait_for_raw_mode(const PtyRun& run, int timeout_ms, tcflag_t off = ECHO | ICANON);
 
 // Bytes still unread on the terminal after a run; leaves the slave in
 // non-canonical mode so that a partial line is counted too.

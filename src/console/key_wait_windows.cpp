@@ -11,6 +11,11 @@ namespace {
 
 HANDLE console_in = INVALID_HANDLE_VALUE;
 
+// The input mode from before the wait, for the control handler too: it
+// runs on a thread of its own when Ctrl+Break is pressed or the console
+// is closed during the wait.
+DWORD saved_mode = 0;
+
 bool open_console()
 {
     if (console_in == INVALID_HANDLE_VALUE) {
@@ -60,6 +65,33 @@ bool ends_wait(const INPUT_RECORD& record)
     return character != 0 || is_extended_key(key.wVirtualKeyCode) || is_alt_combination(key);
 }
 
+// Puts the mode back, then lets the next handler (in the end the
+// platform's default, which ends the process) act on the event.
+BOOL WINAPI restore_on_control(DWORD /*event*/)
+{
+    (void)SetConsoleMode(console_in, saved_mode);
+    return FALSE;
+}
+
+// Standard output is not the console (a file or a pipe): the prompt goes
+// to the console as well.
+void show_prompt(std::string_view prompt)
+{
+    DWORD mode = 0;
+    if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != FALSE) {
+        return;
+    }
+    const HANDLE console_out =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
+    if (console_out == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    DWORD written = 0;
+    (void)WriteConsoleA(console_out, prompt.data(), static_cast<DWORD>(prompt.size()), &written, nullptr);
+    (void)CloseHandle(console_out);
+}
+
 void read_one_key()
 {
     INPUT_RECORD record{};
@@ -76,12 +108,12 @@ void read_one_key()
 
 } // namespace
 
-void wait_for_key()
+void wait_for_key(std::string_view prompt)
 {
     if (!open_console()) {
         return;
     }
-    DWORD saved_mode = 0;
+    show_prompt(prompt);
     if (GetConsoleMode(console_in, &saved_mode) == FALSE) {
         return;
     }
@@ -90,9 +122,12 @@ void wait_for_key()
     // input buffer is not flushed: keys already typed end the wait.
     const DWORD raw_mode =
         saved_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT);
-    if (SetConsoleMode(console_in, raw_mode) == FALSE) {
-        return;
+    const bool handled = SetConsoleCtrlHandler(restore_on_control, TRUE) != FALSE;
+    if (SetConsoleMode(console_in, raw_mode) != FALSE) {
+        read_one_key();
+        (void)SetConsoleMode(console_in, saved_mode);
     }
-    read_one_key();
-    (void)SetConsoleMode(console_in, saved_mode);
+    if (handled) {
+        (void)SetConsoleCtrlHandler(restore_on_control, FALSE);
+    }
 }
