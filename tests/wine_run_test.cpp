@@ -1,9 +1,13 @@
 // The Windows build under Wine: the same whole runs as on Linux, with the
 // platform's CR LF line ends, and the key wait on a console that Wine
 // makes from a pseudo-terminal.
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -166,9 +170,162 @@ TEST_F(WineKeyWait, KeyTypedBeforeTheWaitEndsItAtOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, WineKeyWait,
-                         testing::Values(WineKey{"Letter", "x"}, WineKey{"CtrlC", "\x03"},
-                                         WineKey{"ArrowUp", "\x1b[A"}),
+                         testing::Values(WineKey{"Letter", "x"}, WineKey{"ArrowUp", "\x1b[A"}),
                          [](const testing::TestParamInfo<WineKey>& info) { return info.param.name; });
+
+// The key wait event by event: console input records written by a test
+// launcher on the same console (see console_launcher.cpp), since Wine
+// makes no mouse, focus or Ctrl+C key events from typing.
+struct LauncherReport {
+    bool was_waiting = false; // still waiting a second after the records
+    std::string status;       // exit status, hexadecimal
+    std::vector<std::string> left;
+    std::string mode_before;
+    std::string mode_after;
+};
+
+class WineEvents : public testing::Test {
+  protected:
+    void TearDown() override
+    {
+        close_run(run_);
+        (void)std::remove(report_.c_str());
+    }
+
+    // Runs the launcher on a console of its own, with the program's output
+    // to the console or to a file; false with the reason when it fails.
+    testing::AssertionResult launch(const std::vector<std::string>& launcher_args, LauncherReport& report,
+                                    const std::string& output = "console")
+    {
+        const Command wine = wine_command(); // the loader and the program
+        Command command = {wine[0], MODPOW_CONSOLE_LAUNCHER, "Z:" + report_, "Z:" + wine[1],
+                           output == "console" ? output : "Z:" + output};
+        command.insert(command.end(), launcher_args.begin(), launcher_args.end());
+        if (!start_on_pty(command, false, run_)) {
+            return testing::AssertionFailure() << "launcher not started";
+        }
+        RunResult r;
+        if (!wait_for_end(run_, 60000, r) || !r.exited || r.status != 0) {
+            return testing::AssertionFailure() << "launcher failed: " << visible_text(run_.screen);
+        }
+        std::ifstream in(report_);
+        std::string word;
+        while (in >> word) {
+            if (word == "waiting") {
+                report.was_waiting = true;
+            } else if (word == "status") {
+                in >> report.status;
+            } else if (word == "left") {
+                report.left.emplace_back();
+                in >> report.left.back();
+            } else if (word == "mode") {
+                in >> report.mode_before >> report.mode_after;
+            }
+        }
+        if (report.status.empty() || report.mode_after.empty()) {
+            return testing::AssertionFailure() << "no report";
+        }
+        return testing::AssertionSuccess();
+    }
+
+    PtyRun run_;
+    std::string report_ = "/tmp/modpow-sheet-launcher-" + std::to_string(getpid()) + ".txt";
+};
+
+// Records as the launcher takes them: key:d|u:VK:CHAR:STATE, in hex.
+const std::vector<std::string> not_ending = {
+    "mouse",         "focus", "menu", "size",
+    "key:u:41:61:0", // the release of a letter
+    "key:d:10:0:10", // Shift alone
+    "key:d:11:0:8",  // Ctrl alone
+    "key:d:12:0:2",  // Alt alone
+    "key:d:14:0:80", // Caps Lock
+    "key:d:90:0:20", // Num Lock
+    "key:d:91:0:40", // Scroll Lock
+    "key:d:5b:0:0",  // a press with no character and no extended-key code
+};
+const std::vector<std::string> after_the_end = {"key:d:5a:7a:0", "key:u:5a:7a:0", "mouse"};
+
+struct EndingRecord {
+    const char* name;
+    const char* record;
+};
+
+void PrintTo(const EndingRecord& e, std::ostream* os)
+{
+    *os << e.name;
+}
+
+class WineEndingRecord : public WineEvents, public testing::WithParamInterface<EndingRecord> {};
+
+TEST_P(WineEndingRecord, EndsTheWaitAndLeavesTheRecordsAfterIt)
+{
+    SKIP_WITHOUT_WINE(wine_command());
+    std::vector<std::string> args = {"inject"};
+    args.insert(args.end(), not_ending.begin(), not_ending.end());
+    args.emplace_back(GetParam().record);
+    args.insert(args.end(), after_the_end.begin(), after_the_end.end());
+    LauncherReport report;
+    ASSERT_TRUE(launch(args, report));
+    EXPECT_FALSE(report.was_waiting) << "the record did not end the wait";
+    EXPECT_EQ(report.status, "0");
+    EXPECT_EQ(report.left, after_the_end);
+    EXPECT_EQ(report.mode_after, report.mode_before) << "the input mode was not put back";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, WineEndingRecord,
+    testing::Values(EndingRecord{"Letter", "key:d:41:61:0"}, EndingRecord{"Enter", "key:d:d:d:0"},
+                    EndingRecord{"Esc", "key:d:1b:1b:0"}, EndingRecord{"Backspace", "key:d:8:8:0"},
+                    EndingRecord{"Tab", "key:d:9:9:0"}, EndingRecord{"F1", "key:d:70:0:0"},
+                    EndingRecord{"F12", "key:d:7b:0:0"}, EndingRecord{"ArrowUp", "key:d:26:0:100"},
+                    EndingRecord{"Home", "key:d:24:0:100"}, EndingRecord{"End", "key:d:23:0:100"},
+                    EndingRecord{"Insert", "key:d:2d:0:100"}, EndingRecord{"Delete", "key:d:2e:0:100"},
+                    EndingRecord{"PageUp", "key:d:21:0:100"}, EndingRecord{"PageDown", "key:d:22:0:100"},
+                    EndingRecord{"KeypadFive", "key:d:65:35:20"}, EndingRecord{"KeypadCentre", "key:d:c:0:0"},
+                    EndingRecord{"AltLetter", "key:d:41:0:2"}, EndingRecord{"CtrlCAsAKey", "key:d:43:3:8"}),
+    [](const testing::TestParamInfo<EndingRecord>& info) { return info.param.name; });
+
+TEST_F(WineEvents, OnlyEventsThatDoNotEndItKeepTheRunWaiting)
+{
+    SKIP_WITHOUT_WINE(wine_command());
+    std::vector<std::string> args = {"inject"};
+    args.insert(args.end(), not_ending.begin(), not_ending.end());
+    LauncherReport report;
+    ASSERT_TRUE(launch(args, report));
+    EXPECT_TRUE(report.was_waiting) << "the run ended without a key";
+    EXPECT_EQ(report.status, "0");
+    EXPECT_TRUE(report.left.empty());
+    EXPECT_EQ(report.mode_after, report.mode_before);
+}
+
+// A generated Ctrl+C reaches the run whatever its input mode; it stands in
+// for Ctrl+Break and for closing the console, which Wine cannot send.
+TEST_F(WineEvents, ControlEventPutsTheModeBackBeforeTheRunEnds)
+{
+    SKIP_WITHOUT_WINE(wine_command());
+    LauncherReport report;
+    ASSERT_TRUE(launch({"ctrl-c"}, report));
+    // The default action ends it; Wine's gives status 0 where Windows
+    // gives 0xC000013A, so the status tells nothing here.
+    EXPECT_FALSE(report.was_waiting) << "the control event did not end the run";
+    EXPECT_EQ(report.mode_after, report.mode_before) << "the input mode was not put back";
+}
+
+TEST_F(WineEvents, PromptShownOnTheConsoleWhenOutputGoesToAFile)
+{
+    SKIP_WITHOUT_WINE(wine_command());
+    const std::string sheet_file = report_ + ".sheet";
+    LauncherReport report;
+    ASSERT_TRUE(launch({"inject", "key:d:41:61:0"}, report, sheet_file));
+    EXPECT_EQ(report.status, "0");
+    EXPECT_NE(visible_text(run_.screen).find("Press any key to exit..."), std::string::npos)
+        << "the wait is silent: " << visible_text(run_.screen);
+    std::ifstream file(sheet_file);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, crlf(prompts + sheet_3_5_7 + closing)) << "standard output's own text changed";
+    (void)std::remove(sheet_file.c_str());
+}
 
 } // namespace
 } // namespace run_cases
