@@ -31,10 +31,8 @@ inline void PrintTo(const RunCase& c, std::ostream* os)
     *os << c.name;
 }
 
-inline std::string case_name(const testing::TestParamInfo<RunCase>& info)
-{
-    return info.param.name;
-}
+// Names each instance of a table after its case.
+inline const auto case_name = [](const auto& info) { return std::string(info.param.name); };
 
 inline const std::vector<RunCase> worked = {
     RunCase{"OnePerLine", "3\n5\n7\n", sheet_3_5_7, "", 0},
@@ -116,6 +114,36 @@ inline const std::vector<RunCase> rejected = {
     RunCase{"PowerAboveRange", "3\n256\n7\n", "", bad_power, 1},
     RunCase{"NegativePower", "3\n-1\n7\n", "", bad_power, 1}, RunCase{"ModZero", "3\n5\n0\n", "", bad_mod, 1},
     RunCase{"PowerAndModBothWrong", "3 300 0\n", "", bad_power + bad_mod, 1}};
+
+// Standard output that cannot take the sheet: the run says so and fails,
+// whether or not the input could be worked.
+struct LostOutput {
+    const char* name;
+    const char* redirect; // of standard output, as a shell writes it
+    std::string input;
+    std::string err;
+};
+
+inline void PrintTo(const LostOutput& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+inline const std::string no_space = "The sheet could not be written: No space left on device.\n";
+
+inline const std::vector<LostOutput> lost_output = {
+    LostOutput{"FullDevice", "> /dev/full", "3 5 7\n", no_space},
+    LostOutput{"ClosedOutput", ">&-", "3 5 7\n", "The sheet could not be written: Bad file descriptor.\n"},
+    LostOutput{"FullDeviceAndRejectedInput", "> /dev/full", "3 x 7\n", bad_number + no_space}};
+
+// The command run by a shell with its standard output redirected.
+inline std::vector<std::string> with_output(const std::string& redirect,
+                                            const std::vector<std::string>& command)
+{
+    std::vector<std::string> shell = {"/bin/sh", "-c", "exec \"$@\" " + redirect, "sh"};
+    shell.insert(shell.end(), command.begin(), command.end());
+    return shell;
+}
 
 } // namespace run_cases
 

@@ -66,6 +66,22 @@ TEST_P(WineRun, WritesTheSameTextWithCrLfLineEnds)
 INSTANTIATE_TEST_SUITE_P(Worked, WineRun, testing::ValuesIn(worked), case_name);
 INSTANTIATE_TEST_SUITE_P(Rejected, WineRun, testing::ValuesIn(rejected), case_name);
 
+class WineOutputFailure : public testing::TestWithParam<LostOutput> {};
+
+TEST_P(WineOutputFailure, IsReportedWithStatusTwo)
+{
+    const Command command = wine_command();
+    SKIP_WITHOUT_WINE(command);
+    const LostOutput& c = GetParam();
+    const RunResult r = run_piped(with_output(c.redirect, command), c.input);
+    ASSERT_FALSE(r.timed_out) << "the run did not end by itself";
+    ASSERT_TRUE(r.exited) << "ended by signal " << r.signal;
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, crlf(c.err));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lost, WineOutputFailure, testing::ValuesIn(lost_output), case_name);
+
 // Wine's console draws on the terminal with escape sequences: it hides and
 // shows the cursor around each character and moves right over a blank.
 // This keeps the characters, turns each move right into blanks and drops
