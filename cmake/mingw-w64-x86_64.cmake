@@ -13,5 +13,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
 # One self-contained executable: no libstdc++, libgcc or winpthread DLLs
-# beside it, only the system's own.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# beside it, only the system's own.  No link time in the header, so that
+# the same source gives the same bytes.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")

@@ -12,68 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include "key_wait_fixture.hpp"
 #include "process.hpp"
 #include "run_cases.hpp"
 
 namespace {
 
-const char* const key_prompt = "Press any key to exit...";
-constexpr int long_wait_ms = 10000;
-
-class KeyWait : public testing::Test {
-  protected:
-    void TearDown() override { close_run(run_); }
-
-    // Starts a run with the numbers on a pipe, waits until it sits at the
-    // key prompt in raw mode, and records the terminal's mode from before.
-    void start_waiting()
-    {
-        ASSERT_TRUE(start_on_pty({MODPOW_SHEET_PATH}, true, run_));
-        ASSERT_EQ(tcgetattr(run_.slave, &before_), 0);
-        ASSERT_TRUE(feed_numbers());
-        ASSERT_TRUE(wait_for_screen(run_, key_prompt, long_wait_ms)) << run_.screen;
-        ASSERT_TRUE(wait_for_raw_mode(run_, long_wait_ms)) << "echo or line editing still on";
-    }
-
-    bool feed_numbers()
-    {
-        const std::string numbers = "3 5 7\n";
-        const bool ok =
-            write(run_.stdin_pipe, numbers.data(), numbers.size()) == static_cast<ssize_t>(numbers.size());
-        close(run_.stdin_pipe);
-        run_.stdin_pipe = -1;
-        return ok;
-    }
-
-    void expect_mode_restored()
-    {
-        termios after{};
-        ASSERT_EQ(tcgetattr(run_.slave, &after), 0);
-        EXPECT_TRUE(same_mode(before_, after)) << "the terminal's mode was not put back";
-    }
-
-    // The run ends by itself with status 0, the terminal's mode as it was
-    // and only `left` still unread.
-    void expect_clean_end(const std::string& left, const char* why)
-    {
-        RunResult r;
-        ASSERT_TRUE(wait_for_end(run_, long_wait_ms, r)) << why;
-        EXPECT_TRUE(r.exited);
-        EXPECT_EQ(r.status, 0);
-        expect_mode_restored();
-        EXPECT_EQ(unread_input(run_), left);
-    }
-
-    // The run has not ended on its own after a pause.
-    void expect_still_waiting()
-    {
-        RunResult r;
-        EXPECT_FALSE(wait_for_end(run_, 300, r)) << "the run ended without a key";
-    }
-
-    PtyRun run_;
-    termios before_{};
-};
+// The program itself, as built next to the tests.
+const Command program = {MODPOW_SHEET_PATH};
 
 struct KeyCase {
     const char* name;
@@ -93,7 +39,7 @@ class OneKey : public KeyWait, public testing::WithParamInterface<KeyCase> {};
 TEST_P(OneKey, EndsTheRunAndLeavesNothingUnread)
 {
     const KeyCase& key = GetParam();
-    ASSERT_NO_FATAL_FAILURE(start_waiting());
+    ASSERT_NO_FATAL_FAILURE(start_waiting(program));
     expect_still_waiting();
     const std::string next = key.self_delimiting ? "z" : "";
     ASSERT_TRUE(type_keys(run_, key.keys + next));
@@ -121,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(KeyWait, TakesOneKeyAndLeavesTheNextForTheShell)
 {
-    ASSERT_NO_FATAL_FAILURE(start_waiting());
+    ASSERT_NO_FATAL_FAILURE(start_waiting(program));
     ASSERT_TRUE(type_keys(run_, "ab"));
     ASSERT_NO_FATAL_FAILURE(expect_clean_end("b", "the keys did not end the wait"));
 }
@@ -173,12 +119,8 @@ TEST_F(KeyWait, PromptShownOnTheTerminalWhenOutputGoesToAFile)
     char dir[] = "/tmp/modpow-sheet-test-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string sheet_file = std::string(dir) + "/sheet.txt";
-    ASSERT_TRUE(
-        start_on_pty({"/bin/sh", "-c", "exec \"$0\" > \"$1\"", MODPOW_SHEET_PATH, sheet_file}, true, run_));
-    ASSERT_EQ(tcgetattr(run_.slave, &before_), 0);
-    ASSERT_TRUE(feed_numbers());
-    EXPECT_TRUE(wait_for_screen(run_, key_prompt, long_wait_ms)) << "the wait is silent: " << run_.screen;
-    ASSERT_TRUE(wait_for_raw_mode(run_, long_wait_ms));
+    // start_waiting fails if the prompt never reaches the terminal.
+    ASSERT_NO_FATAL_FAILURE(start_waiting(run_cases::with_output("> " + sheet_file, program)));
     ASSERT_TRUE(type_keys(run_, "x"));
     ASSERT_NO_FATAL_FAILURE(expect_clean_end("", "the key did not end the wait"));
     // Nothing but the prompt went to the terminal, and the file has the
@@ -195,11 +137,7 @@ TEST_F(KeyWait, PromptShownOnTheTerminalWhenOutputGoesToAFile)
 // must keep it ignored, not end on it.
 TEST_F(KeyWait, SignalIgnoredByTheCallerStaysIgnored)
 {
-    ASSERT_TRUE(start_on_pty({"/bin/sh", "-c", "trap '' INT; exec \"$0\"", MODPOW_SHEET_PATH}, true, run_));
-    ASSERT_EQ(tcgetattr(run_.slave, &before_), 0);
-    ASSERT_TRUE(feed_numbers());
-    ASSERT_TRUE(wait_for_screen(run_, key_prompt, long_wait_ms)) << run_.screen;
-    ASSERT_TRUE(wait_for_raw_mode(run_, long_wait_ms));
+    ASSERT_NO_FATAL_FAILURE(start_waiting({"/bin/sh", "-c", "trap '' INT; exec \"$0\"", MODPOW_SHEET_PATH}));
     ASSERT_EQ(kill(run_.pid, SIGINT), 0);
     expect_still_waiting();
     ASSERT_TRUE(type_keys(run_, "x"));
@@ -210,7 +148,7 @@ class EndingSignal : public KeyWait, public testing::WithParamInterface<int> {};
 
 TEST_P(EndingSignal, RestoresTheModeAndStillEndsByTheSignal)
 {
-    ASSERT_NO_FATAL_FAILURE(start_waiting());
+    ASSERT_NO_FATAL_FAILURE(start_waiting(program));
     ASSERT_EQ(kill(run_.pid, GetParam()), 0);
     RunResult r;
     ASSERT_TRUE(wait_for_end(run_, long_wait_ms, r));
