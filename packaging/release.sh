@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Builds the release files of the committed tree (HEAD) into dist/:
+#   modpow-sheet_VERSION_amd64.deb, modpow-sheet_VERSION_arm64.deb,
+#   modpow-sheet-VERSION-linux-x86_64.tar.gz,
+#   modpow-sheet-VERSION-linux-aarch64.tar.gz,
+#   modpow-sheet-VERSION-windows-x86_64.zip, and SHA256SUMS over them.
+# The same commit gives the same bytes wherever and whenever it is built
+# with the same toolchain (Debian 12's packages): every time stamp is the
+# commit's own, build paths are mapped away, and archive members are
+# sorted with fixed owners and modes.
+# Needs cmake, g++, g++-aarch64-linux-gnu, g++-mingw-w64-x86-64-posix,
+# dpkg-deb, zip and git.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+
+version=$(sed -n 's/^project(modpow-sheet VERSION \([0-9][0-9.]*\).*/\1/p' CMakeLists.txt)
+[ -n "$version" ] || { echo "release.sh: no version in CMakeLists.txt" >&2; exit 1; }
+if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+  echo "release.sh: note: uncommitted changes are not part of the release; it is built from HEAD" >&2
+fi
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct HEAD)
+export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C
+umask 022
+jobs=$(nproc 2>/dev/null || echo 2)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+src=$work/src
+mkdir "$src"
+git archive --format=tar HEAD | tar -x -C "$src"
+
+# build NAME [CMAKE ARGS...]: a static release build in $work/build-NAME.
+build() {
+  local name=$1
+  shift
+  echo "== build $name"
+  cmake -S "$src" -B "$work/build-$name" -DCMAKE_BUILD_TYPE=Release -DMODPOW_BUILD_TESTS=OFF \
+    -DMODPOW_STATIC=ON -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work=." "$@" >/dev/null
+  cmake --build "$work/build-$name" -j "$jobs" >/dev/null
+}
+
+# stage NAME: the build installed under /usr, stripped, into $work/stage-NAME.
+stage() {
+  DESTDIR=$work/stage-$1 cmake --install "$work/build-$1" --prefix /usr --strip >/dev/null
+}
+
+# Fixed modes and the commit's time on every file, so that archives depend
+# on the contents alone.
+normalise() {
+  find "$1" -type d -exec chmod 0755 {} +
+  find "$1" -type f -exec chmod 0644 {} +
+  find "$1" -type f -path '*bin/*' -exec chmod 0755 {} +
+  find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+}
+
+# deb NAME ARCH: a Debian package from the staged tree.
+deb() {
+  local root=$work/stage-$1 arch=$2
+  local doc=$root/usr/share/doc/modpow-sheet
+  # The machine-readable copyright file takes the licence's place.
+  rm "$doc/LICENSE"
+  cp "$src/packaging/debian/copyright" "$doc/copyright"
+  gzip -9n <"$src/packaging/debian/changelog" >"$doc/changelog.gz"
+  gzip -9n "$root/usr/share/man/man1/modpow-sheet.1"
+  mkdir -p "$root/DEBIAN"
+  local size
+  size=$(du -sk --apparent-size "$root/usr" | cut -f1)
+  sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$arch/" -e "s/@SIZE@/$size/" \
+    "$src/packaging/debian/control.in" >"$root/DEBIAN/control"
+  (cd "$root" && find usr -type f | sort | xargs md5sum >DEBIAN/md5sums)
+  normalise "$root"
+  chmod 0644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
+  dpkg-deb --root-owner-group -Zxz --build "$root" "$top/dist/modpow-sheet_${version}_${arch}.deb" >/dev/null
+}
+
+# tarball NAME PLATFORM: the staged program, man page, README and LICENSE.
+tarball() {
+  local base=modpow-sheet-$version-$2
+  local dir=$work/tar-$2/$base root=$work/stage-$1/usr
+  mkdir -p "$dir"
+  cp "$root/bin/modpow-sheet" "$root/share/man/man1/modpow-sheet.1" "$dir/"
+  cp "$src/README.md" "$src/LICENSE" "$dir/"
+  normalise "$dir"
+  tar -C "$work/tar-$2" --sort=name --format=gnu --owner=0 --group=0 --numeric-owner \
+    --mtime="@$SOURCE_DATE_EPOCH" -cf - "$base" | gzip -9n >"$top/dist/$base.tar.gz"
+}
+
+# windows_zip: the executable, README.txt with CR LF line ends, LICENSE.
+windows_zip() {
+  local base=modpow-sheet-$version-windows-x86_64
+  local dir=$work/zip/$base
+  mkdir -p "$dir"
+  cp "$work/build-windows/modpow-sheet.exe" "$dir/"
+  x86_64-w64-mingw32-strip "$dir/modpow-sheet.exe"
+  sed 's/$/\r/' "$src/README.md" >"$dir/README.txt"
+  cp "$src/LICENSE" "$dir/"
+  normalise "$dir"
+  # -X: no extra fields (owners, extended times); members in sorted order.
+  (cd "$work/zip" && find "$base" | sort | zip -X -9 -q "$top/dist/$base.zip" -@)
+}
+
+rm -rf dist
+mkdir dist
+build linux-x86_64
+build linux-aarch64 -DCMAKE_TOOLCHAIN_FILE="$src/cmake/aarch64-linux-gnu.cmake"
+build windows -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake"
+echo "== package"
+stage linux-x86_64
+stage linux-aarch64
+tarball linux-x86_64 linux-x86_64
+tarball linux-aarch64 linux-aarch64
+deb linux-x86_64 amd64
+deb linux-aarch64 arm64
+windows_zip
+(cd dist && sha256sum -- *.deb *.tar.gz *.zip >SHA256SUMS)
+echo "release files of $(git rev-parse --short HEAD) in dist/:"
+ls -l dist
