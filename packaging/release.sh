@@ -40,9 +40,11 @@ build() {
   cmake --build "$work/build-$name" -j "$jobs" >/dev/null
 }
 
-# stage NAME: the build installed under /usr, stripped, into $work/stage-NAME.
+# stage NAME STRIP: the build installed under /usr into $work/stage-NAME,
+# stripped of its symbols and of the compiler's notes.
 stage() {
-  DESTDIR=$work/stage-$1 cmake --install "$work/build-$1" --prefix /usr --strip >/dev/null
+  DESTDIR=$work/stage-$1 cmake --install "$work/build-$1" --prefix /usr >/dev/null
+  "$2" --strip-all --remove-section=.comment --remove-section=.note "$work/stage-$1/usr/bin/modpow-sheet"
 }
 
 # Fixed modes and the commit's time on every file, so that archives depend
@@ -63,6 +65,8 @@ deb() {
   cp "$src/packaging/debian/copyright" "$doc/copyright"
   gzip -9n <"$src/packaging/debian/changelog" >"$doc/changelog.gz"
   gzip -9n "$root/usr/share/man/man1/modpow-sheet.1"
+  mkdir -p "$root/usr/share/lintian/overrides"
+  cp "$src/packaging/debian/lintian-overrides" "$root/usr/share/lintian/overrides/modpow-sheet"
   mkdir -p "$root/DEBIAN"
   local size
   size=$(du -sk --apparent-size "$root/usr" | cut -f1)
@@ -92,7 +96,7 @@ windows_zip() {
   local dir=$work/zip/$base
   mkdir -p "$dir"
   cp "$work/build-windows/modpow-sheet.exe" "$dir/"
-  x86_64-w64-mingw32-strip "$dir/modpow-sheet.exe"
+  x86_64-w64-mingw32-strip --strip-all "$dir/modpow-sheet.exe"
   sed 's/$/\r/' "$src/README.md" >"$dir/README.txt"
   cp "$src/LICENSE" "$dir/"
   normalise "$dir"
@@ -106,8 +110,8 @@ build linux-x86_64
 build linux-aarch64 -DCMAKE_TOOLCHAIN_FILE="$src/cmake/aarch64-linux-gnu.cmake"
 build windows -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake"
 echo "== package"
-stage linux-x86_64
-stage linux-aarch64
+stage linux-x86_64 strip
+stage linux-aarch64 aarch64-linux-gnu-strip
 tarball linux-x86_64 linux-x86_64
 tarball linux-aarch64 linux-aarch64
 deb linux-x86_64 amd64
