@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# Builds the release files twice, from two clones of HEAD at different
+# paths, and checks that they are the same bytes; then checks what they
+# hold: checksums, lintian, the packages' contents and fields, the
+# program installed from the .deb working a sheet, the archives' folders,
+# and the Windows program from the zip working a sheet under Wine with its
+# version resource.  Tools that are missing skip their checks, saying so.
+#   check-release.sh [WINEPREFIX]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+wineprefix=${1:-}
+version=$(sed -n 's/^project(modpow-sheet VERSION \([0-9][0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+pass() { echo "ok: $*"; }
+
+# Two clones at paths of different lengths, built one after the other.
+a=$work/a/modpow-sheet
+b=$work/second-clone/somewhat/deeper/modpow-sheet
+for clone in "$a" "$b"; do
+  git clone -q "$top" "$clone"
+  bash "$clone/packaging/release.sh" >"$clone.log" 2>&1 || { cat "$clone.log" >&2; exit 1; }
+done
+names=$(cd "$a/dist" && ls)
+[ "$names" = "$(cd "$b/dist" && ls)" ] || fail "the two builds made different files"
+for f in $names; do
+  if ! cmp -s "$a/dist/$f" "$b/dist/$f"; then
+    fail "not reproducible: $f differs between the two builds (first difference: $(cmp "$a/dist/$f" "$b/dist/$f" | head -n 1))"
+    break
+  fi
+done
+[ "$failures" -eq 0 ] && pass "two builds at different paths give the same bytes"
+
+dist=$a/dist
+expected="SHA256SUMS
+modpow-sheet-$version-linux-aarch64.tar.gz
+modpow-sheet-$version-linux-x86_64.tar.gz
+modpow-sheet-$version-windows-x86_64.zip
+modpow-sheet_${version}_amd64.deb
+modpow-sheet_${version}_arm64.deb"
+[ "$names" = "$expected" ] || fail "release files are: $names"
+(cd "$dist" && sha256sum --quiet -c SHA256SUMS) && pass "SHA256SUMS" || fail "sha256sum -c"
+
+# The sheet for 3 5 7 as a run on a pipe writes it.
+sheet() {
+  printf 'Please enter your number: Please enter your power (up to 255): Please enter your mod: '
+  printf 'Your power in binary is: 00000101\n\n3 (mod 7) = 3\n3^2 (mod 7) = 2\n2^2 (mod 7) = 4\n'
+  printf '4^2 (mod 7) = 2\n2^2 (mod 7) = 4\n4^2 (mod 7) = 2\n2^2 (mod 7) = 4\n4^2 (mod 7) = 2\n'
+  printf '\n=3*4* (mod 7)\n=5* (mod 7)\n\nQuenby Tallowmere\nWexholm Grammar School\n\n'
+  printf 'Press any key to exit...'
+}
+sheet >"$work/sheet.txt"
+works_a_sheet() { # WHAT COMMAND...: runs it in a new session with 3 5 7 on a pipe
+  local what=$1
+  shift
+  if echo "3 5 7" | setsid "$@" >"$work/out.txt" 2>"$work/err.txt" &&
+    cmp -s "$work/out.txt" "$work/expected.txt" && [ ! -s "$work/err.txt" ]; then
+    pass "$what works a sheet"
+  else
+    fail "$what does not work the sheet for 3 5 7"
+  fi
+}
+
+for arch in amd64 arm64; do
+  deb=$dist/modpow-sheet_${version}_$arch.deb
+  if command -v lintian >/dev/null; then
+    out=$(lintian --pedantic --display-info "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+    [ -z "$out" ] && pass "lintian $arch: clean" || fail "lintian $arch: $out"
+  else
+    echo "skipped: lintian is not installed"
+  fi
+  contents=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$')
+  want="./usr/bin/modpow-sheet
+./usr/share/doc/modpow-sheet/README.md
+./usr/share/doc/modpow-sheet/changelog.gz
+./usr/share/doc/modpow-sheet/copyright
+./usr/share/lintian/overrides/modpow-sheet
+./usr/share/man/man1/modpow-sheet.1.gz"
+  [ "$contents" = "$want" ] && pass "$arch package contents" || fail "$arch package holds: $contents"
+  fields=$(dpkg-deb -f "$deb" Package Version Architecture Section Priority Depends)
+  want_fields="Package: modpow-sheet
+Version: $version
+Architecture: $arch
+Section: math
+Priority: optional"
+  [ "$fields" = "$want_fields" ] && pass "$arch package fields" || fail "$arch package fields: $fields"
+done
+root=$work/root
+dpkg -x "$dist/modpow-sheet_${version}_amd64.deb" "$root"
+cp "$work/sheet.txt" "$work/expected.txt"
+works_a_sheet "the program installed from the amd64 package" "$root/usr/bin/modpow-sheet"
+if command -v qemu-aarch64 >/dev/null; then
+  dpkg -x "$dist/modpow-sheet_${version}_arm64.deb" "$work/root-arm64"
+  works_a_sheet "the program from the arm64 package, under qemu" qemu-aarch64 "$work/root-arm64/usr/bin/modpow-sheet"
+else
+  echo "skipped: qemu-aarch64 is not installed"
+fi
+
+for platform in linux-x86_64 linux-aarch64; do
+  base=modpow-sheet-$version-$platform
+  list=$(tar -tzf "$dist/$base.tar.gz")
+  want="$base/
+$base/LICENSE
+$base/README.md
+$base/modpow-sheet
+$base/modpow-sheet.1"
+  [ "$list" = "$want" ] && pass "$base.tar.gz holds one folder" || fail "$base.tar.gz holds: $list"
+done
+tar -xzf "$dist/modpow-sheet-$version-linux-x86_64.tar.gz" -C "$work"
+works_a_sheet "the program from the x86-64 tarball" "$work/modpow-sheet-$version-linux-x86_64/modpow-sheet"
+
+base=modpow-sheet-$version-windows-x86_64
+list=$(unzip -Z1 "$dist/$base.zip")
+want="$base/
+$base/LICENSE
+$base/README.txt
+$base/modpow-sheet.exe"
+[ "$list" = "$want" ] && pass "$base.zip holds one folder" || fail "$base.zip holds: $list"
+unzip -q "$dist/$base.zip" -d "$work"
+if [ "$(grep -c $'\r$' "$work/$base/README.txt")" = "$(wc -l <"$work/$base/README.txt")" ]; then
+  pass "README.txt has CR LF line ends"
+else
+  fail "README.txt does not have CR LF line ends"
+fi
+# The version resource, read back from the file as Windows shows it.
+resource=$(strings -el "$work/$base/modpow-sheet.exe")
+for field in "FileVersion" "ProductVersion" "ProductName" "FileDescription" "OriginalFilename" "LegalCopyright"; do
+  grep -qx "$field" <<<"$resource" || fail "no $field in the version resource"
+done
+grep -qx "$version" <<<"$resource" && pass "version resource carries $version" || fail "no version $version in the resource"
+if [ -x /usr/lib/wine/wine64 ] && [ -n "$wineprefix" ]; then
+  sed 's/$/\r/' "$work/sheet.txt" | head -c -2 >"$work/expected.txt"
+  WINEPREFIX=$wineprefix WINEDEBUG=-all works_a_sheet "the Windows program from the zip, under Wine" \
+    /usr/lib/wine/wine64 "$work/$base/modpow-sheet.exe"
+else
+  echo "skipped: no Wine to run the Windows program"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "release check: $failures failed" >&2
+  exit 1
+fi
+echo "release check: all passed"
