@@ -134,7 +134,8 @@ for field in "FileVersion" "ProductVersion" "ProductName" "FileDescription" "Ori
 done
 grep -qx "$version" <<<"$resource" && pass "version resource carries $version" || fail "no version $version in the resource"
 if [ -x /usr/lib/wine/wine64 ] && [ -n "$wineprefix" ]; then
-  sed 's/$/\r/' "$work/sheet.txt" | head -c -2 >"$work/expected.txt"
+  # CR LF line ends; the key prompt, last, has no line end.
+  sed 's/$/\r/' "$work/sheet.txt" | head -c -1 >"$work/expected.txt"
   WINEPREFIX=$wineprefix WINEDEBUG=-all works_a_sheet "the Windows program from the zip, under Wine" \
     /usr/lib/wine/wine64 "$work/$base/modpow-sheet.exe"
 else
