@@ -51,8 +51,8 @@ stage() {
 # on the contents alone.
 normalise() {
   find "$1" -type d -exec chmod 0755 {} +
-  find "$1" -type f -exec chmod 0644 {} +
-  find "$1" -type f \( -name modpow-sheet -o -name modpow-sheet.exe \) -exec chmod 0755 {} +
+  find "$1" -type f -perm /111 -exec chmod 0755 {} +
+  find "$1" -type f ! -perm /111 -exec chmod 0644 {} +
   find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 }
 
