@@ -28,7 +28,8 @@ for clone in "$a" "$b"; do
 done
 names=$(cd "$a/dist" && ls)
 [ "$names" = "$(cd "$b/dist" && ls)" ] || fail "the two builds made different files"
-for f in $names; do
+# The checksums last, so that the first file named is a release file.
+for f in $(grep -v '^SHA256SUMS$' <<<"$names") SHA256SUMS; do
   if ! cmp -s "$a/dist/$f" "$b/dist/$f"; then
     fail "not reproducible: $f differs between the two builds (first difference: $(cmp "$a/dist/$f" "$b/dist/$f" | head -n 1))"
     break
