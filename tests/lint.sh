@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Static checks: formatting, clang-tidy and cppcheck over the program's
-# sources.  Needs a build directory with compile_commands.json.
+# sources, and the man page rendered with every warning on.  Needs a build
+# directory with compile_commands.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -24,4 +25,8 @@ echo "== cppcheck"
 cppcheck --quiet --error-exitcode=1 --enable=warning,style,performance,portability \
   --std=c++17 --language=c++ --inline-suppr --suppress=missingIncludeSystem \
   -Isrc -Isrc/console src fuzz
+echo "== man page"
+# Any warning from groff (-ww) fails the check.
+warnings=$(groff -man -ww -z doc/modpow-sheet.1 2>&1)
+[ -z "$warnings" ] || { echo "$warnings" >&2; exit 1; }
 echo "lint: clean"

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, what the tests need and a fresh Debian or Ubuntu
+# machine lacks: it names the missing packages first, then installs them
+# as root or through sudo.  Installs nothing when all is there.
+set -euo pipefail
+
+need=()
+want_command() { # COMMAND PACKAGE
+  command -v "$1" >/dev/null 2>&1 || need+=("$2")
+}
+want_file() { # GLOB PACKAGE
+  compgen -G "$1" >/dev/null || need+=("$2")
+}
+
+# The build and the tests.
+want_command cmake cmake
+want_command make make
+want_command g++ g++
+want_command git git
+want_file '/usr/lib/*/cmake/GTest/GTestConfig.cmake' libgtest-dev
+want_file '/usr/include/gmock/gmock.h' libgmock-dev
+# The sanitizer and fuzzing builds, and the static checks.
+want_command clang++ clang
+want_command clang-tidy clang-tidy
+want_command clang-format clang-format
+want_command cppcheck cppcheck
+want_command groff groff-base
+# The Windows build and the Wine that runs it; the ARM64 build and qemu.
+want_command x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
+want_file /usr/lib/wine/wine64 wine64
+want_command aarch64-linux-gnu-g++ g++-aarch64-linux-gnu
+want_command qemu-aarch64 qemu-user
+# The release files and their checks.
+want_command dpkg-deb dpkg
+want_command lintian lintian
+want_command zip zip
+want_command unzip unzip
+
+# libFuzzer's runtime: its own package on Debian 12, part of clang's on
+# Ubuntu.
+if [ -z "$(compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a')" ]; then
+  need+=(libclang-rt-dev)
+fi
+[ ${#need[@]} -gt 0 ] || exit 0
+
+echo "Installing the packages that the tests need and this machine lacks: ${need[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+  sudo=(sudo)
+else
+  echo "Not root and no sudo: install them, then run the tests again." >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update
+# The fuzzer's runtime package is named where the distribution has one.
+if [[ " ${need[*]} " == *" libclang-rt-dev "* ]] && ! apt-cache show libclang-rt-dev >/dev/null 2>&1; then
+  need=("${need[@]/libclang-rt-dev/}")
+fi
+"${sudo[@]}" apt-get install -y ${need[*]}
