@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs a build into a scratch root and checks that exactly the program,
+# its manual page, the README and the LICENSE are installed, where the
+# GNU install directories put them; no test is installed.
+#   check-install.sh BUILD_DIR
+set -euo pipefail
+build=$1
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+DESTDIR=$root cmake --install "$build" --prefix /opt/modpow >/dev/null
+installed=$(cd "$root" && find . -type f | sort)
+want="./opt/modpow/bin/modpow-sheet
+./opt/modpow/share/doc/modpow-sheet/LICENSE
+./opt/modpow/share/doc/modpow-sheet/README.md
+./opt/modpow/share/man/man1/modpow-sheet.1"
+if [ "$installed" != "$want" ]; then
+  echo "installed:" >&2
+  echo "$installed" >&2
+  exit 1
+fi
+[ -x "$root/opt/modpow/bin/modpow-sheet" ] || { echo "the program is not executable" >&2; exit 1; }
+echo "install rules: as expected"
