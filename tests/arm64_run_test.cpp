@@ -36,12 +36,7 @@ TEST_P(Arm64Run, WritesTheSameText)
     const Command command = arm64_command();
     SKIP_WITHOUT_QEMU(command);
     const RunCase& c = GetParam();
-    const RunResult r = run_piped(command, c.input);
-    ASSERT_FALSE(r.timed_out) << "the run did not end by itself";
-    ASSERT_TRUE(r.exited) << "ended by signal " << r.signal;
-    EXPECT_EQ(r.out, prompts + c.sheet + closing);
-    EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(r.status, c.status);
+    expect_whole_run(run_piped(command, c.input), c, LineEnds::lf);
 }
 
 INSTANTIATE_TEST_SUITE_P(Worked, Arm64Run, testing::ValuesIn(worked), case_name);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "process.hpp"
 #include "sheet_texts.hpp"
 
 namespace run_cases {
@@ -143,6 +144,46 @@ inline std::vector<std::string> with_output(const std::string& redirect,
     std::vector<std::string> shell = {"/bin/sh", "-c", "exec \"$@\" " + redirect, "sh"};
     shell.insert(shell.end(), command.begin(), command.end());
     return shell;
+}
+
+// The text with each line break as CR LF, as the Windows program writes it.
+inline std::string crlf(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') {
+            out += '\r';
+        }
+        out += c;
+    }
+    return out;
+}
+
+// Line ends as the program under test writes them.
+enum class LineEnds { lf, crlf };
+
+inline std::string with_line_ends(const std::string& text, LineEnds ends)
+{
+    return ends == LineEnds::crlf ? crlf(text) : text;
+}
+
+// Checks a whole run of a case.
+inline void expect_whole_run(const RunResult& r, const RunCase& c, LineEnds ends)
+{
+    ASSERT_FALSE(r.timed_out) << "the run did not end by itself";
+    ASSERT_TRUE(r.exited) << "ended by signal " << r.signal;
+    EXPECT_EQ(r.out, with_line_ends(prompts + c.sheet + closing, ends));
+    EXPECT_EQ(r.err, with_line_ends(c.err, ends));
+    EXPECT_EQ(r.status, c.status);
+}
+
+// Checks a run whose standard output could not take the sheet.
+inline void expect_lost_output(const RunResult& r, const LostOutput& c, LineEnds ends)
+{
+    ASSERT_FALSE(r.timed_out) << "the run did not end by itself";
+    ASSERT_TRUE(r.exited) << "ended by signal " << r.signal;
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, with_line_ends(c.err, ends));
 }
 
 } // namespace run_cases

@@ -13,12 +13,7 @@ class WholeRun : public testing::TestWithParam<RunCase> {};
 TEST_P(WholeRun, WritesTheSheetOrTheReasonItCannot)
 {
     const RunCase& c = GetParam();
-    const RunResult r = run_piped({MODPOW_SHEET_PATH}, c.input);
-    ASSERT_FALSE(r.timed_out) << "the run did not end by itself";
-    ASSERT_TRUE(r.exited) << "ended by signal " << r.signal;
-    EXPECT_EQ(r.out, prompts + c.sheet + closing);
-    EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(r.status, c.status);
+    expect_whole_run(run_piped({MODPOW_SHEET_PATH}, c.input), c, LineEnds::lf);
 }
 
 INSTANTIATE_TEST_SUITE_P(Worked, WholeRun, testing::ValuesIn(worked), case_name);
@@ -29,11 +24,7 @@ class OutputFailure : public testing::TestWithParam<LostOutput> {};
 TEST_P(OutputFailure, IsReportedWithStatusTwo)
 {
     const LostOutput& c = GetParam();
-    const RunResult r = run_piped(with_output(c.redirect, {MODPOW_SHEET_PATH}), c.input);
-    ASSERT_FALSE(r.timed_out) << "the run did not end by itself";
-    ASSERT_TRUE(r.exited) << "ended by signal " << r.signal;
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, c.err);
+    expect_lost_output(run_piped(with_output(c.redirect, {MODPOW_SHEET_PATH}), c.input), c, LineEnds::lf);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lost, OutputFailure, testing::ValuesIn(lost_output), case_name);

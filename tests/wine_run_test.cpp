@@ -36,18 +36,6 @@ Command wine_command()
         GTEST_SKIP() << "no Windows build or no Wine here";                                                  \
     }
 
-std::string crlf(const std::string& text)
-{
-    std::string out;
-    for (const char c : text) {
-        if (c == '\n') {
-            out += '\r';
-        }
-        out += c;
-    }
-    return out;
-}
-
 class WineRun : public testing::TestWithParam<RunCase> {};
 
 TEST_P(WineRun, WritesTheSameTextWithCrLfLineEnds)
@@ -55,12 +43,7 @@ TEST_P(WineRun, WritesTheSameTextWithCrLfLineEnds)
     const Command command = wine_command();
     SKIP_WITHOUT_WINE(command);
     const RunCase& c = GetParam();
-    const RunResult r = run_piped(command, c.input);
-    ASSERT_FALSE(r.timed_out) << "the run did not end by itself";
-    ASSERT_TRUE(r.exited) << "ended by signal " << r.signal;
-    EXPECT_EQ(r.out, crlf(prompts + c.sheet + closing));
-    EXPECT_EQ(r.err, crlf(c.err));
-    EXPECT_EQ(r.status, c.status);
+    expect_whole_run(run_piped(command, c.input), c, LineEnds::crlf);
 }
 
 INSTANTIATE_TEST_SUITE_P(Worked, WineRun, testing::ValuesIn(worked), case_name);
@@ -73,11 +56,7 @@ TEST_P(WineOutputFailure, IsReportedWithStatusTwo)
     const Command command = wine_command();
     SKIP_WITHOUT_WINE(command);
     const LostOutput& c = GetParam();
-    const RunResult r = run_piped(with_output(c.redirect, command), c.input);
-    ASSERT_FALSE(r.timed_out) << "the run did not end by itself";
-    ASSERT_TRUE(r.exited) << "ended by signal " << r.signal;
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, crlf(c.err));
+    expect_lost_output(run_piped(with_output(c.redirect, command), c.input), c, LineEnds::crlf);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lost, WineOutputFailure, testing::ValuesIn(lost_output), case_name);
