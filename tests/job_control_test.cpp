@@ -9,12 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "key_wait_fixture.hpp"
 #include "process.hpp"
 
 namespace {
-
-constexpr int long_wait_ms = 10000;
-const char* const key_prompt = "Press any key to exit...";
 
 class JobControl : public testing::Test {
   protected:
