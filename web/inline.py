@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+"""Makes the one-file page: the page template with its style, the compiled
+program and the page script inlined, and a security policy that allows
+exactly these inline pieces, by their hashes, and nothing from anywhere.
+
+usage: inline.py PAGE.html PAGE.css PROGRAM.js PAGE.js OUT.html
+"""
+import base64
+import hashlib
+import re
+import sys
+
+
+def digest(text):
+    raw = hashlib.sha256(text.encode("utf-8")).digest()
+    return "'sha256-" + base64.b64encode(raw).decode("ascii") + "'"
+
+
+def read(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def main(page_path, css_path, program_path, script_path, out_path):
+    style = read(css_path)
+    program = read(program_path)
+    script = read(script_path)
+    for name, text in (("program", program), ("page script", script)):
+        if re.search(r"</script", text, re.IGNORECASE):
+            sys.exit(f"inline.py: the {name} contains '</script' and cannot be inlined")
+    if re.search(r"</style", style, re.IGNORECASE):
+        sys.exit("inline.py: the style contains '</style' and cannot be inlined")
+
+    # 'wasm-unsafe-eval' lets the page compile its own WebAssembly; it
+    # allows no eval of script text.
+    policy = "; ".join([
+        "default-src 'none'",
+        f"script-src {digest(program)} {digest(script)} 'wasm-unsafe-eval'",
+        f"style-src {digest(style)}",
+        "connect-src 'none'",
+        "img-src 'none'",
+        "base-uri 'none'",
+        "form-action 'none'",
+    ])
+    pieces = {"POLICY": policy, "STYLE": style, "PROGRAM": program, "SCRIPT": script}
+    page = read(page_path)
+    # One pass, so that nothing inlined is itself searched for placeholders.
+    out = re.sub(r"@(POLICY|STYLE|PROGRAM|SCRIPT)@", lambda m: pieces[m.group(1)], page)
+    missing = [name for name in pieces if f"@{name}@" not in page]
+    if missing:
+        sys.exit(f"inline.py: the page has no place for {', '.join(missing)}")
+    with open(out_path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(out)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 6:
+        sys.exit(__doc__)
+    main(*sys.argv[1:])

@@ -1,0 +1,51 @@
+# The web build (emcmake): the same program compiled to WebAssembly and
+# inlined, with its page, into one self-contained HTML file,
+# modpow-sheet.html, that works offline and from file://.
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+set(web_dir ${PROJECT_SOURCE_DIR}/web)
+target_link_options(modpow-sheet PRIVATE
+  # The page is the terminal: it takes every byte written to standard output
+  # and error at once, and gives standard input a line at a time.  A read,
+  # and the closing key wait, suspend the program until the page has input.
+  "SHELL:--js-library ${web_dir}/terminal.js"
+  "SHELL:--pre-js ${web_dir}/no_fetch.js"
+  -sASYNCIFY
+  "-sASYNCIFY_IMPORTS=fd_read,modpow_wait_key"
+  # A fresh instance for every run, started by the page, which takes main's
+  # return value as the exit status.
+  -sMODULARIZE
+  -sEXPORT_NAME=createModpowSheet
+  -sINVOKE_RUN=0
+  -sEXPORTED_RUNTIME_METHODS=ccall
+  -sEXPORTED_FUNCTIONS=_main
+  # One file, no eval, no file system: the page's security policy allows
+  # its own scripts and the compilation of its own WebAssembly, nothing else.
+  -sSINGLE_FILE
+  -sENVIRONMENT=web
+  -sDYNAMIC_EXECUTION=0
+  -sFILESYSTEM=0
+  -Oz)
+target_compile_options(worksheet PRIVATE -Oz)
+target_compile_options(key_wait PRIVATE -Oz)
+set_property(TARGET modpow-sheet APPEND PROPERTY LINK_DEPENDS ${web_dir}/terminal.js ${web_dir}/no_fetch.js)
+
+# emcc runs its JavaScript passes under node, and they need the acorn
+# parser; Debian installs it where only Debian's own node looks by itself.
+set(web_node_path /usr/share/nodejs)
+if(DEFINED ENV{NODE_PATH})
+  set(web_node_path "$ENV{NODE_PATH}:${web_node_path}")
+endif()
+set_property(TARGET modpow-sheet PROPERTY CXX_LINKER_LAUNCHER
+  ${CMAKE_COMMAND} -E env "NODE_PATH=${web_node_path}")
+
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/modpow-sheet.html
+  COMMAND Python3::Interpreter ${web_dir}/inline.py
+          ${web_dir}/page.html ${web_dir}/page.css $<TARGET_FILE:modpow-sheet> ${web_dir}/page.js
+          ${PROJECT_BINARY_DIR}/modpow-sheet.html
+  DEPENDS modpow-sheet ${web_dir}/inline.py ${web_dir}/page.html ${web_dir}/page.css ${web_dir}/page.js
+  COMMENT "Inlining the program, its script and its style into modpow-sheet.html"
+  VERBATIM)
+add_custom_target(web_page ALL DEPENDS ${PROJECT_BINARY_DIR}/modpow-sheet.html)
