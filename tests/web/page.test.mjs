@@ -1,0 +1,373 @@
+// The web page in a real browser, driven only through its test contract:
+// #transcript, #line, body.dataset.state and body.dataset.exitStatus.
+// Environment: MODPOW_WEB_PAGE, the built page; MODPOW_SHEET, the native
+// program; MODPOW_RUN_CASES, the tool that writes the whole-run table;
+// MODPOW_CHROMIUM, the browser.
+import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
+import {copyFileSync, existsSync, mkdtempSync, rmSync} from 'node:fs';
+import {createRequire} from 'node:module';
+import {readFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {after, before, describe, test} from 'node:test';
+import {pathToFileURL} from 'node:url';
+
+import {launch, loadPuppeteer, readTranscript} from './browser.mjs';
+
+const env = process.env;
+const pageUrl = env.MODPOW_WEB_PAGE ? pathToFileURL(env.MODPOW_WEB_PAGE).href : '';
+
+// Why the browser tests cannot run here, or null.
+async function whyNot() {
+  for (const [name, path] of [['MODPOW_WEB_PAGE', env.MODPOW_WEB_PAGE], ['MODPOW_CHROMIUM', env.MODPOW_CHROMIUM]]) {
+    if (!path || !existsSync(path)) {
+      return `${name} names no file (emscripten or chromium missing?)`;
+    }
+  }
+  const loaded = await loadPuppeteer();
+  return loaded.why ?? null;
+}
+
+const skipWhy = await whyNot();
+if (skipWhy) {
+  console.log(`web page tests skipped: ${skipWhy}`);
+}
+const {puppeteer} = skipWhy ? {} : await loadPuppeteer();
+
+// The whole-run table of the native tests, and the native program's own
+// run of each case: input on a pipe, in a new session with no terminal.
+function runCases() {
+  const dumped = spawnSync(env.MODPOW_RUN_CASES, [], {encoding: 'utf8'});
+  assert.equal(dumped.status, 0, dumped.stderr);
+  return JSON.parse(dumped.stdout);
+}
+
+function runNative(input) {
+  const r = spawnSync('setsid', ['-w', env.MODPOW_SHEET], {input, encoding: 'utf8'});
+  return {out: r.stdout, err: r.stderr, status: r.status};
+}
+
+const interrupted = '130';
+
+let browser;
+let page;
+
+async function fresh(url = pageUrl) {
+  if (page) {
+    await page.close();
+  }
+  page = await browser.newPage();
+  await page.goto(url);
+  await page.focus('#line');
+  await waitFor('input');
+  return page;
+}
+
+async function waitFor(...states) {
+  await page.waitForFunction(
+    (wanted) => wanted.includes(document.body.dataset.state), {timeout: 10000}, states);
+  return page.evaluate(() => document.body.dataset.state);
+}
+
+async function state() {
+  return page.evaluate(() => document.body.dataset.state);
+}
+
+// Pastes text onto the input line, as a person pasting from a clipboard.
+async function paste(text) {
+  await page.evaluate((pasted) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', pasted);
+    document.getElementById('line').dispatchEvent(
+      new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+  }, text);
+}
+
+async function chord(modifier, key) {
+  await page.keyboard.down(modifier);
+  await page.keyboard.press(key);
+  await page.keyboard.up(modifier);
+}
+
+// Types a line and sends it, as a person would.
+async function typeLine(text) {
+  await page.type('#line', text);
+  await page.keyboard.press('Enter');
+}
+
+// Gives the input, ends it with Ctrl+D wherever the program still reads,
+// and ends the key wait with a key: the page's counterpart of a run with
+// the input on a pipe.
+async function runToEnd(input) {
+  await paste(input);
+  for (;;) {
+    const now = await waitFor('input', 'key', 'ended');
+    if (now === 'ended') {
+      break;
+    }
+    if (now === 'input') {
+      await chord('Control', 'd');
+    } else {
+      await page.keyboard.press('q');
+    }
+  }
+  return readTranscript(page);
+}
+
+describe('the web page', {skip: skipWhy ?? false}, () => {
+  before(async () => {
+    browser = await launch(puppeteer, env.MODPOW_CHROMIUM);
+  });
+  after(async () => {
+    await browser?.close();
+  });
+
+  describe('whole runs of the native table', () => {
+    const cases = skipWhy ? [] : runCases();
+    for (const c of cases) {
+      test(c.name, async () => {
+        await fresh();
+        const got = await runToEnd(c.input);
+        const native = runNative(c.input);
+        assert.deepEqual(native, {out: c.out, err: c.err, status: c.status}, 'the native program');
+        assert.deepEqual({out: got.out, err: got.err, status: got.status},
+          {out: native.out, err: native.err, status: String(native.status)});
+      });
+    }
+  });
+
+  test('typing one number per prompt, each echoed after its prompt', async () => {
+    await fresh();
+    await typeLine('3');
+    await waitFor('input');
+    await typeLine('5');
+    await waitFor('input');
+    await typeLine('7');
+    assert.equal(await waitFor('key', 'ended'), 'key');
+    const html = await page.$eval('#transcript', (t) => t.innerHTML);
+    assert.match(html, /^Please enter your number: <span class="typed">3\n<\/span>Please enter your power \(up to 255\): <span class="typed">5\n<\/span>Please enter your mod: <span class="typed">7\n<\/span>Your power in binary is: 00000101\n/);
+    const got = await readTranscript(page);
+    assert.equal(got.out, runNative('3 5 7\n').out);
+    assert.equal(got.typed, '3\n5\n7\n');
+  });
+
+  test('Backspace edits the line before it is sent', async () => {
+    await fresh();
+    await page.type('#line', '39');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type(' 58');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Enter');
+    await waitFor('input');
+    await typeLine('7');
+    await waitFor('key');
+    const got = await readTranscript(page);
+    assert.equal(got.typed, '3 8\n7\n');
+    assert.match(got.out, /Your power in binary is: 00001000\n/);
+  });
+
+  describe('end of input and interrupts', () => {
+    test('Ctrl+D on an empty line is the end of input', async () => {
+      await fresh();
+      await chord('Control', 'd');
+      assert.equal(await waitFor('key', 'ended'), 'key');
+      const got = await readTranscript(page);
+      assert.equal(got.err, 'Please enter whole numbers from -2147483648 to 2147483647.\n');
+      await page.keyboard.press('x');
+      await waitFor('ended');
+      assert.equal((await readTranscript(page)).status, '1');
+    });
+
+    test('Ctrl+D sends a partial line without a line break', async () => {
+      await fresh();
+      await page.type('#line', '3 5 7');
+      await chord('Control', 'd');
+      // 7 may go on, so the program reads again: a second Ctrl+D ends it.
+      assert.equal(await waitFor('input', 'key'), 'input');
+      await chord('Control', 'd');
+      await waitFor('key');
+      const got = await readTranscript(page);
+      assert.equal(got.typed, '3 5 7');
+      assert.equal(got.out, runNative('3 5 7').out);
+    });
+
+    test('Ctrl+C at a prompt ends the run with status 130, no credit and no wait', async () => {
+      await fresh();
+      await typeLine('3');
+      await waitFor('input');
+      await chord('Control', 'c');
+      await waitFor('ended');
+      const got = await readTranscript(page);
+      assert.equal(got.status, interrupted);
+      assert.equal(got.out, 'Please enter your number: Please enter your power (up to 255): ');
+      assert.equal(got.err, '');
+    });
+
+    test('Ctrl+C at the key wait is an ordinary key', async () => {
+      await fresh();
+      await typeLine('3 5 7');
+      await waitFor('key');
+      await chord('Control', 'c');
+      await waitFor('ended');
+      assert.equal((await readTranscript(page)).status, '0');
+    });
+  });
+
+  describe('the key wait', () => {
+    const ending = [['a letter', 'x'], ['a digit', '4'], ['Enter', 'Enter'], ['Esc', 'Escape'],
+      ['Tab', 'Tab'], ['an arrow', 'ArrowUp'], ['a function key', 'F5'], ['Home', 'Home']];
+    const notEnding = ['Shift', 'Control', 'Alt', 'Meta', 'CapsLock'];
+
+    for (const [name, key] of ending) {
+      test(`${name} ends it, after modifiers alone did not`, async () => {
+        await fresh();
+        await typeLine('3 5 7');
+        await waitFor('key');
+        for (const modifier of notEnding) {
+          await page.keyboard.press(modifier);
+          assert.equal(await state(), 'key', `${modifier} ended the wait`);
+        }
+        await page.keyboard.press(key);
+        await waitFor('ended');
+        const got = await readTranscript(page);
+        assert.equal(got.status, '0');
+        assert.equal(got.typed, '3 5 7\n', 'the key was echoed or sent as input');
+        assert.equal(await page.$eval('#line', (l) => l.value), '', 'the key was left on the line');
+      });
+    }
+
+    test('a tap on the transcript ends it', async () => {
+      await fresh();
+      await typeLine('3 5 7');
+      await waitFor('key');
+      await page.click('#transcript');
+      await waitFor('ended');
+    });
+
+    test('a key typed before the wait began ends it at once', async () => {
+      await fresh();
+      await paste('3 5 7\nx');
+      assert.equal(await waitFor('key', 'ended'), 'ended');
+      assert.equal((await readTranscript(page)).status, '0');
+    });
+
+    test('a number after the third on the same line does not end it', async () => {
+      await fresh();
+      await typeLine('3 5 7 9');
+      assert.equal(await waitFor('key', 'ended'), 'key');
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      assert.equal(await state(), 'key');
+    });
+  });
+
+  test('the run again: by Enter and by the button, each a fresh run', async () => {
+    await fresh();
+    await typeLine('3 5 7');
+    await waitFor('key');
+    await page.keyboard.press('Enter');
+    await waitFor('ended');
+    assert.match(await page.$eval('#status', (s) => s.textContent), /ended with exit status 0/);
+    await page.keyboard.press('Enter');
+    await waitFor('input');
+    assert.equal((await readTranscript(page)).out, 'Please enter your number: ');
+    await typeLine('3 x');
+    await waitFor('key');
+    await page.keyboard.press('q');
+    await waitFor('ended');
+    assert.equal((await readTranscript(page)).status, '1');
+    await page.click('#again');
+    await waitFor('input');
+    await runToEnd('2 3 100\n');
+    const got = await readTranscript(page);
+    assert.equal(got.out, runNative('2 3 100\n').out);
+    assert.equal(got.status, '0');
+  });
+
+  test('the lone file, opened from file:// in an empty folder, makes no request', async () => {
+    const folder = mkdtempSync(join(tmpdir(), 'modpow-web-'));
+    try {
+      const lone = join(folder, 'modpow-sheet.html');
+      copyFileSync(env.MODPOW_WEB_PAGE, lone);
+      const requests = [];
+      const context = await browser.createBrowserContext();
+      page = await context.newPage();
+      const cdp = await page.createCDPSession();
+      await cdp.send('Network.enable');
+      cdp.on('Network.requestWillBeSent', (e) => requests.push(e.request.url));
+      // A request that the policy refuses is never sent, but it is still
+      // one that the page tried to make.
+      await page.evaluateOnNewDocument(() => {
+        window.refusedByPolicy = [];
+        document.addEventListener('securitypolicyviolation',
+          (e) => window.refusedByPolicy.push(`${e.violatedDirective} ${e.blockedURI}`));
+      });
+      const url = pathToFileURL(lone).href;
+      await page.goto(url);
+      await page.focus('#line');
+      await waitFor('input');
+      await runToEnd('3 255 1000\n');
+      assert.equal((await readTranscript(page)).out, runNative('3 255 1000\n').out);
+      assert.deepEqual(requests, [url]);
+      assert.deepEqual(await page.evaluate(() => window.refusedByPolicy), []);
+      // The policy is in force: the page itself cannot connect anywhere.
+      const refused = await page.evaluate(() => fetch('data:text/plain,x').then(() => false, () => true));
+      assert.equal(refused, true, 'a connection was allowed');
+      await page.close();
+      page = null;
+      await context.close();
+    } finally {
+      rmSync(folder, {recursive: true, force: true});
+    }
+  });
+
+  test('axe finds no accessibility violation, at a prompt or with an error shown', async () => {
+    const require = createRequire(import.meta.url);
+    const axeSource = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+    await fresh();
+    await page.evaluate(axeSource);
+    const check = () => page.evaluate(async () => {
+      const result = await window.axe.run(document);
+      return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
+    });
+    assert.deepEqual(await check(), []);
+    await typeLine('3 300 0');
+    await waitFor('key');
+    await page.keyboard.press('x');
+    await waitFor('ended');
+    assert.deepEqual(await check(), []);
+    const roles = await page.evaluate(() => ({
+      log: document.getElementById('transcript').getAttribute('role'),
+      label: document.querySelector('label[for="line"]')?.textContent,
+    }));
+    assert.deepEqual(roles, {log: 'log', label: 'Your input'});
+  });
+
+  test('printed, the page is the sheet alone, black on white', async () => {
+    await fresh();
+    await typeLine('3 300 0');
+    await waitFor('key');
+    await page.keyboard.press('x');
+    await waitFor('ended');
+    await page.emulateMediaType('print');
+    const view = await page.evaluate(() => {
+      const shown = (el) => el.getClientRects().length > 0 && getComputedStyle(el).visibility !== 'hidden';
+      const colours = (el) => [getComputedStyle(el).color, getComputedStyle(el).backgroundColor];
+      const transcript = document.getElementById('transcript');
+      return {
+        shown: [...document.querySelectorAll('h1, p, label, input, button, #transcript')]
+          .filter(shown).map((el) => el.id || el.tagName),
+        sheet: colours(transcript),
+        body: getComputedStyle(document.body).backgroundColor,
+        parts: [...transcript.querySelectorAll('span')].map((s) => getComputedStyle(s).color),
+      };
+    });
+    await page.emulateMediaType(null);
+    assert.deepEqual(view.shown, ['transcript']);
+    assert.deepEqual(view.sheet, ['rgb(0, 0, 0)', 'rgb(255, 255, 255)']);
+    assert.equal(view.body, 'rgb(255, 255, 255)');
+    assert.ok(view.parts.length > 0);
+    assert.ok(view.parts.every((c) => c === 'rgb(0, 0, 0)'), `coloured text on paper: ${view.parts}`);
+  });
+});
