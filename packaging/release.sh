@@ -3,13 +3,15 @@
 #   modpow-sheet_VERSION_amd64.deb, modpow-sheet_VERSION_arm64.deb,
 #   modpow-sheet-VERSION-linux-x86_64.tar.gz,
 #   modpow-sheet-VERSION-linux-aarch64.tar.gz,
-#   modpow-sheet-VERSION-windows-x86_64.zip, and SHA256SUMS over them.
+#   modpow-sheet-VERSION-windows-x86_64.zip,
+#   modpow-sheet-VERSION-web.html (the page for any web browser),
+#   and SHA256SUMS over them.
 # The same commit gives the same bytes wherever and whenever it is built
 # with the same toolchain (Debian 12's packages): every time stamp is the
 # commit's own, build paths are mapped away, and archive members are
 # sorted with fixed owners and modes.
 # Needs cmake, g++, g++-aarch64-linux-gnu, g++-mingw-w64-x86-64-posix,
-# dpkg-deb, zip and git.
+# emscripten, dpkg-deb, zip and git.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -31,11 +33,14 @@ mkdir "$src"
 git archive --format=tar HEAD | tar -x -C "$src"
 
 # build NAME [CMAKE ARGS...]: a static release build in $work/build-NAME.
+# The web page is configured through emcmake, which names emscripten's
+# toolchain file.
 build() {
-  local name=$1
+  local name=$1 configure=()
   shift
+  [ "$name" = web ] && configure=(emcmake)
   echo "== build $name"
-  cmake -S "$src" -B "$work/build-$name" -DCMAKE_BUILD_TYPE=Release -DMODPOW_BUILD_TESTS=OFF \
+  "${configure[@]}" cmake -S "$src" -B "$work/build-$name" -DCMAKE_BUILD_TYPE=Release -DMODPOW_BUILD_TESTS=OFF \
     -DMODPOW_STATIC=ON -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work=." "$@" >/dev/null
   cmake --build "$work/build-$name" -j "$jobs" >/dev/null
 }
@@ -109,6 +114,7 @@ mkdir dist
 build linux-x86_64
 build linux-aarch64 -DCMAKE_TOOLCHAIN_FILE="$src/cmake/aarch64-linux-gnu.cmake"
 build windows -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake"
+build web
 echo "== package"
 stage linux-x86_64 strip
 stage linux-aarch64 aarch64-linux-gnu-strip
@@ -117,6 +123,7 @@ tarball linux-aarch64 linux-aarch64
 deb linux-x86_64 amd64
 deb linux-aarch64 arm64
 windows_zip
-(cd dist && sha256sum -- *.deb *.tar.gz *.zip >SHA256SUMS)
+cp "$work/build-web/modpow-sheet.html" "dist/modpow-sheet-$version-web.html"
+(cd dist && sha256sum -- *.deb *.tar.gz *.zip *.html >SHA256SUMS)
 echo "release files of $(git rev-parse --short HEAD) in dist/:"
 ls -l dist

@@ -3,8 +3,9 @@
 # paths, and checks that they are the same bytes; then checks what they
 # hold: checksums, lintian, the packages' contents and fields, the
 # program installed from the .deb working a sheet, the archives' folders,
-# and the Windows program from the zip working a sheet under Wine with its
-# version resource.  Tools that are missing skip their checks, saying so.
+# the Windows program from the zip working a sheet under Wine with its
+# version resource, and the web page passing the browser tests.  Tools that
+# are missing skip their checks, saying so.
 #   check-release.sh [WINEPREFIX]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,6 +42,7 @@ dist=$a/dist
 expected="SHA256SUMS
 modpow-sheet-$version-linux-aarch64.tar.gz
 modpow-sheet-$version-linux-x86_64.tar.gz
+modpow-sheet-$version-web.html
 modpow-sheet-$version-windows-x86_64.zip
 modpow-sheet_${version}_amd64.deb
 modpow-sheet_${version}_arm64.deb"
@@ -141,6 +143,26 @@ if [ -x /usr/lib/wine/wine64 ] && [ -n "$wineprefix" ]; then
     /usr/lib/wine/wine64 "$work/$base/modpow-sheet.exe"
 else
   echo "skipped: no Wine to run the Windows program"
+fi
+
+# The page as shipped: its version, its policy, and every browser test,
+# which needs the native program and the case table from the test build.
+web=$dist/modpow-sheet-$version-web.html
+grep -q "modpow-sheet $version\." "$web" && pass "the web page shows version $version" ||
+  fail "the web page does not show version $version"
+grep -q "connect-src 'none'" "$web" && pass "the web page forbids every connection" ||
+  fail "the web page has no connect-src 'none'"
+tools=$top/build
+if [ -x "$tools/tests/dump_run_cases" ] && [ -d "$top/node_modules" ] && command -v chromium >/dev/null; then
+  if MODPOW_WEB_PAGE=$web MODPOW_SHEET=$tools/modpow-sheet MODPOW_RUN_CASES=$tools/tests/dump_run_cases \
+    MODPOW_CHROMIUM=$(command -v chromium) node --test "$top/tests/web/page.test.mjs" >"$work/web.log" 2>&1; then
+    pass "the web page passes the browser tests"
+  else
+    cat "$work/web.log" >&2
+    fail "the web page fails the browser tests"
+  fi
+else
+  echo "skipped: the browser tests of the web page need build/ (the test build), npm ci and chromium"
 fi
 
 if [ "$failures" -ne 0 ]; then

@@ -30,6 +30,13 @@ want_command x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
 want_file /usr/lib/wine/wine64 wine64
 want_command aarch64-linux-gnu-g++ g++-aarch64-linux-gnu
 want_command qemu-aarch64 qemu-user
+# The web page: emscripten builds it, Chromium runs it, npm installs the
+# browser driver (puppeteer-core, which uses this Chromium and downloads
+# none) and the accessibility checker.
+want_command emcc emscripten
+want_command chromium chromium
+want_command node nodejs
+want_command npm npm
 # The release files and their checks.
 want_command dpkg-deb dpkg
 want_command lintian lintian
@@ -41,7 +48,18 @@ want_command unzip unzip
 if [ -z "$(compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a')" ]; then
   need+=(libclang-rt-dev)
 fi
-[ ${#need[@]} -gt 0 ] || exit 0
+# The npm packages, pinned by package-lock.json.
+# The npm packages, pinned by package-lock.json; installed again only when
+# that file has changed since the last install.
+npm_ci() {
+  if ! cmp -s package-lock.json node_modules/.installed-from-lock 2>/dev/null; then
+    echo "Installing the npm packages of package-lock.json"
+    npm ci --no-audit --no-fund
+    cp package-lock.json node_modules/.installed-from-lock
+  fi
+}
+cd "$(dirname "$0")/.."
+[ ${#need[@]} -gt 0 ] || { npm_ci; exit 0; }
 
 echo "Installing the packages that the tests need and this machine lacks: ${need[*]}"
 if [ "$(id -u)" -eq 0 ]; then
@@ -59,3 +77,4 @@ if [[ " ${need[*]} " == *" libclang-rt-dev "* ]] && ! apt-cache show libclang-rt
   need=("${need[@]/libclang-rt-dev/}")
 fi
 "${sudo[@]}" apt-get install -y ${need[*]}
+npm_ci

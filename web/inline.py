@@ -3,7 +3,7 @@
 program and the page script inlined, and a security policy that allows
 exactly these inline pieces, by their hashes, and nothing from anywhere.
 
-usage: inline.py PAGE.html PAGE.css PROGRAM.js PAGE.js OUT.html
+usage: inline.py VERSION PAGE.html PAGE.css PROGRAM.js PAGE.js OUT.html
 """
 import base64
 import hashlib
@@ -21,7 +21,7 @@ def read(path):
         return f.read()
 
 
-def main(page_path, css_path, program_path, script_path, out_path):
+def main(version, page_path, css_path, program_path, script_path, out_path):
     style = read(css_path)
     program = read(program_path)
     script = read(script_path)
@@ -42,10 +42,10 @@ def main(page_path, css_path, program_path, script_path, out_path):
         "base-uri 'none'",
         "form-action 'none'",
     ])
-    pieces = {"POLICY": policy, "STYLE": style, "PROGRAM": program, "SCRIPT": script}
+    pieces = {"VERSION": version, "POLICY": policy, "STYLE": style, "PROGRAM": program, "SCRIPT": script}
     page = read(page_path)
     # One pass, so that nothing inlined is itself searched for placeholders.
-    out = re.sub(r"@(POLICY|STYLE|PROGRAM|SCRIPT)@", lambda m: pieces[m.group(1)], page)
+    out = re.sub(r"@(VERSION|POLICY|STYLE|PROGRAM|SCRIPT)@", lambda m: pieces[m.group(1)], page)
     missing = [name for name in pieces if f"@{name}@" not in page]
     if missing:
         sys.exit(f"inline.py: the page has no place for {', '.join(missing)}")
@@ -54,6 +54,6 @@ def main(page_path, css_path, program_path, script_path, out_path):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 6:
+    if len(sys.argv) != 7:
         sys.exit(__doc__)
     main(*sys.argv[1:])

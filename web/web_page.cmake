@@ -42,7 +42,7 @@ set_property(TARGET modpow-sheet PROPERTY CXX_LINKER_LAUNCHER
 
 add_custom_command(
   OUTPUT ${PROJECT_BINARY_DIR}/modpow-sheet.html
-  COMMAND Python3::Interpreter ${web_dir}/inline.py
+  COMMAND Python3::Interpreter ${web_dir}/inline.py ${PROJECT_VERSION}
           ${web_dir}/page.html ${web_dir}/page.css $<TARGET_FILE:modpow-sheet> ${web_dir}/page.js
           ${PROJECT_BINARY_DIR}/modpow-sheet.html
   DEPENDS modpow-sheet ${web_dir}/inline.py ${web_dir}/page.html ${web_dir}/page.css ${web_dir}/page.js
