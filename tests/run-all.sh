@@ -16,7 +16,7 @@ bash tests/install-needs.sh
 
 echo "== build"
 cmake -S . -B build -DMODPOW_WERROR=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DMODPOW_BUILD_TESTS=ON \
-  -DMODPOW_SANITIZE=OFF -DMODPOW_FUZZ=OFF -DMODPOW_WINE_TESTS=ON -DMODPOW_ARM64_TESTS=ON
+  -DMODPOW_SANITIZE=OFF -DMODPOW_FUZZ=OFF -DMODPOW_WINE_TESTS=ON -DMODPOW_ARM64_TESTS=ON -DMODPOW_WEB_TESTS=ON
 cmake --build build -j "$jobs"
 
 echo "== static checks"
@@ -33,7 +33,7 @@ build-fuzz/fuzz/fuzz_run -max_total_time="$fuzz_seconds" -print_final_stats=1 \
 
 echo "== tests under the sanitizers"
 cmake -S . -B build-san -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DMODPOW_SANITIZE=ON -DMODPOW_WINE_TESTS=OFF -DMODPOW_ARM64_TESTS=OFF -DMODPOW_WERROR=ON \
+  -DMODPOW_SANITIZE=ON -DMODPOW_WINE_TESTS=OFF -DMODPOW_ARM64_TESTS=OFF -DMODPOW_WEB_TESTS=OFF -DMODPOW_WERROR=ON \
   -DMODPOW_BUILD_TESTS=ON
 cmake --build build-san -j "$jobs"
 ctest --test-dir build-san --output-on-failure -j "$jobs"
