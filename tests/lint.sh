@@ -12,6 +12,8 @@ clang-format --dry-run --Werror $sources
 
 echo "== clang-tidy"
 clang-tidy --quiet -p "$build" src/*.cpp src/console/key_wait_posix.cpp
+# The web page's key read needs no header of emscripten's.
+clang-tidy --quiet src/console/key_wait_web.cpp -- -std=c++17 -Isrc/console
 # The Windows key read, checked against the mingw-w64 headers where they
 # are installed.
 mingw=/usr/x86_64-w64-mingw32/include
