@@ -211,12 +211,12 @@
     var start = line.selectionStart === null ? line.value.length : line.selectionStart;
     var end = line.selectionEnd === null ? line.value.length : line.selectionEnd;
     var parts = (line.value.slice(0, start) + text + line.value.slice(end)).split('\n');
-    var rest = parts.pop();
-    line.value = '';
+    // The rest is on the line before the program goes on, as typed-ahead
+    // text would be.
+    line.value = parts.pop();
     parts.forEach(function (part) {
       run.give(part + '\n');
     });
-    line.value = rest;
   });
 
   // Ctrl+C copies when text is selected, as in a terminal window.
