@@ -44,8 +44,11 @@ TEST_P(OneKey, EndsTheRunAndLeavesNothingUnread)
     const std::string next = key.self_delimiting ? "z" : "";
     ASSERT_TRUE(type_keys(run_, key.keys + next));
     ASSERT_NO_FATAL_FAILURE(expect_clean_end(next, "the key did not end the wait"));
-    EXPECT_EQ(run_.screen.find(std::string(key_prompt) + key.keys), std::string::npos)
-        << "the key was echoed";
+    read_screen_for(run_, 100);
+    const std::size_t prompt_at = run_.screen.rfind(key_prompt);
+    ASSERT_NE(prompt_at, std::string::npos);
+    // Nothing echoed: after the prompt, only the line end for the shell.
+    EXPECT_EQ(run_.screen.substr(prompt_at + std::string(key_prompt).size()), "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,8 +103,10 @@ TEST_F(KeyWait, WholeRunTypedAtTheTerminal)
     ASSERT_TRUE(wait_for_end(run_, long_wait_ms, r));
     EXPECT_EQ(r.status, 0);
     expect_mode_restored();
+    read_screen_for(run_, 100);
     // The terminal turns each line break into CR LF; the numbers are the
-    // terminal's echo of the typing.
+    // terminal's echo of the typing, and the last line end is written
+    // after the key, so that the shell's prompt starts a line.
     EXPECT_EQ(run_.screen, "Please enter your number: 3\r\n"
                            "Please enter your power (up to 255): 5\r\n"
                            "Please enter your mod: 7\r\n"
@@ -111,7 +116,7 @@ TEST_F(KeyWait, WholeRunTypedAtTheTerminal)
                            "2^2 (mod 7) = 4\r\n4^2 (mod 7) = 2\r\n\r\n"
                            "=3*4* (mod 7)\r\n=5* (mod 7)\r\n\r\n"
                            "Quenby Tallowmere\r\nWexholm Grammar School\r\n\r\n"
-                           "Press any key to exit...");
+                           "Press any key to exit...\r\n");
 }
 
 TEST_F(KeyWait, PromptShownOnTheTerminalWhenOutputGoesToAFile)
@@ -123,9 +128,11 @@ TEST_F(KeyWait, PromptShownOnTheTerminalWhenOutputGoesToAFile)
     ASSERT_NO_FATAL_FAILURE(start_waiting(run_cases::with_output("> " + sheet_file, program)));
     ASSERT_TRUE(type_keys(run_, "x"));
     ASSERT_NO_FATAL_FAILURE(expect_clean_end("", "the key did not end the wait"));
-    // Nothing but the prompt went to the terminal, and the file has the
-    // whole text of the run, the prompt included, as it would anyway.
-    EXPECT_EQ(run_.screen, key_prompt);
+    // Nothing but the prompt and the line end after the key went to the
+    // terminal, and the file has the whole text of the run, the prompt
+    // included, as it would anyway.
+    read_screen_for(run_, 100);
+    EXPECT_EQ(run_.screen, std::string(key_prompt) + "\r\n");
     std::ifstream file(sheet_file);
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, prompts + run_cases::sheet_3_5_7 + closing);

@@ -5,9 +5,11 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <fcntl.h>
-#include <poll.h>
 #include <string_view>
+#include <sys/ioctl.h>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -60,21 +62,76 @@ void put_back_mode()
 }
 
 // Signals handled during the wait.  Ctrl+C, Ctrl+\ and Ctrl+Z arrive as
-// keys in raw mode, but the same signals can still come from elsewhere.
-// The first four end the process: the mode goes back first.  SIGTSTP
-// stops it: the mode goes back, and raw mode returns when it goes on.
+// keys in raw mode, but signals can still come from elsewhere (kill, a
+// timer, a closed terminal, a fault).  Every one whose default action ends
+// the process puts the mode back first and then ends it as it would have.
+// SIGTSTP stops it: the mode goes back, and raw mode returns when it goes
+// on.
 struct CaughtSignal {
     int number;
     struct sigaction saved;
     bool caught;
 };
-std::array<CaughtSignal, 5> wait_signals{{
-    {SIGTERM, {}, false},
-    {SIGHUP, {}, false},
-    {SIGQUIT, {}, false},
-    {SIGINT, {}, false},
-    {SIGTSTP, {}, false},
-}};
+// Room for the standard signals and every real-time one.
+constexpr std::size_t max_wait_signals = 96;
+std::array<CaughtSignal, max_wait_signals> wait_signals{};
+std::size_t wait_signal_count = 0;
+
+void add_wait_signal(int number)
+{
+    if (wait_signal_count < wait_signals.size()) {
+        wait_signals[wait_signal_count++] = CaughtSignal{number, {}, false};
+    }
+}
+
+// Those marked as optional in POSIX, or known to one system only, where
+// the system has them.
+void list_wait_signals()
+{
+    wait_signal_count = 0;
+    for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGPIPE, SIGALRM,
+                          SIGTERM, SIGUSR1, SIGUSR2}) {
+        add_wait_signal(sig);
+    }
+#ifdef SIGTRAP
+    add_wait_signal(SIGTRAP);
+#endif
+#ifdef SIGSYS
+    add_wait_signal(SIGSYS);
+#endif
+#ifdef SIGXCPU
+    add_wait_signal(SIGXCPU);
+#endif
+#ifdef SIGXFSZ
+    add_wait_signal(SIGXFSZ);
+#endif
+#ifdef SIGVTALRM
+    add_wait_signal(SIGVTALRM);
+#endif
+#ifdef SIGPROF
+    add_wait_signal(SIGPROF);
+#endif
+#ifdef SIGPOLL
+    add_wait_signal(SIGPOLL); // SIGIO on Linux; elsewhere SIGIO is ignored by default
+#endif
+#ifdef SIGSTKFLT
+    add_wait_signal(SIGSTKFLT);
+#endif
+#ifdef SIGPWR
+    add_wait_signal(SIGPWR);
+#endif
+#ifdef SIGLOST
+    add_wait_signal(SIGLOST);
+#endif
+#ifdef SIGRTMIN
+    // Some are the C library's own: sigaction refuses those, and they are
+    // left alone.
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) {
+        add_wait_signal(sig);
+    }
+#endif
+    add_wait_signal(SIGTSTP);
+}
 
 void restore_and_die(int sig)
 {
@@ -111,7 +168,16 @@ void restore_and_stop(int sig)
 
 void catch_wait_signals()
 {
-    for (CaughtSignal& sig : wait_signals) {
+    list_wait_signals();
+    sigset_t ending;
+    (void)sigemptyset(&ending);
+    for (std::size_t i = 0; i < wait_signal_count; ++i) {
+        if (wait_signals[i].number != SIGTSTP) {
+            (void)sigaddset(&ending, wait_signals[i].number);
+        }
+    }
+    for (std::size_t i = 0; i < wait_signal_count; ++i) {
+        CaughtSignal& sig = wait_signals[i];
         sig.caught = false;
         if (sigaction(sig.number, nullptr, &sig.saved) != 0) {
             continue;
@@ -121,17 +187,16 @@ void catch_wait_signals()
             continue;
         }
         struct sigaction action {};
-        (void)sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
         if (sig.number == SIGTSTP) {
             // Only SIGTSTP itself waits: a run stopped in this handler must
             // still end on SIGTERM and the others.
+            (void)sigemptyset(&action.sa_mask);
             action.sa_handler = restore_and_stop;
         } else {
+            // One ending signal at a time: the first one puts the mode back.
+            action.sa_mask = ending;
             action.sa_handler = restore_and_die;
-            for (const CaughtSignal& other : wait_signals) {
-                (void)sigaddset(&action.sa_mask, other.number);
-            }
         }
         sig.caught = sigaction(sig.number, &action, nullptr) == 0;
     }
@@ -139,16 +204,20 @@ void catch_wait_signals()
 
 void release_wait_signals()
 {
-    for (const CaughtSignal& sig : wait_signals) {
+    for (std::size_t i = 0; i < wait_signal_count; ++i) {
+        const CaughtSignal& sig = wait_signals[i];
         if (sig.caught) {
             (void)sigaction(sig.number, &sig.saved, nullptr);
         }
     }
 }
 
-// The terminal is kept above the standard descriptors: when one of those
-// was closed, the terminal must not take its place and receive what the
-// run still has buffered for it.
+// The terminal is kept above the standard descriptors.  When standard
+// output was closed, the terminal would otherwise take descriptor 1: the
+// run would then find its output to be the terminal and not write the key
+// prompt there (so the wait would be silent), and the text still buffered
+// for standard output would land on the terminal, though the caller had
+// closed that stream.
 bool open_tty()
 {
     if (tty_fd >= 0) {
@@ -197,6 +266,12 @@ bool enter_raw_mode()
             return false;
         }
     }
+    // Still in the background (the caller ignores SIGTTOU, or the group is
+    // orphaned): the terminal belongs to another job, whose mode is not
+    // ours to change, and whose keys are not ours to read.
+    if (tcgetpgrp(tty_fd) != getpgrp()) {
+        return false;
+    }
     if (tcgetattr(tty_fd, &saved_mode) != 0) {
         return false;
     }
@@ -227,15 +302,19 @@ void leave_raw_mode()
     raw_wanted = 0;
 }
 
-// One byte, waiting at most timeout_ms (or for ever when it is -1).
+// One byte, waiting at most timeout_ms (or for ever when it is -1).  The
+// timed wait uses select(): poll() on a terminal device fails on macOS.
 bool read_byte(unsigned char& byte, int timeout_ms)
 {
     for (;;) {
         if (timeout_ms >= 0) {
-            struct pollfd pfd {};
-            pfd.fd = tty_fd;
-            pfd.events = POLLIN;
-            const int ready = poll(&pfd, 1, timeout_ms);
+            fd_set readable;
+            FD_ZERO(&readable);
+            FD_SET(tty_fd, &readable);
+            struct timeval limit {};
+            limit.tv_sec = timeout_ms / 1000;
+            limit.tv_usec = static_cast<suseconds_t>((timeout_ms % 1000) * 1000);
+            const int ready = select(tty_fd + 1, &readable, nullptr, nullptr, &limit);
             if (ready < 0 && errno == EINTR) {
                 continue;
             }
@@ -252,6 +331,18 @@ bool read_byte(unsigned char& byte, int timeout_ms)
         }
         return false; // end of file or a failed read
     }
+}
+
+// A byte read in the hope that it continued the key, but which starts the
+// next one: it goes back into the terminal's input, for the shell, where
+// the system allows that.
+void give_back(unsigned char byte)
+{
+#ifdef TIOCSTI
+    (void)ioctl(tty_fd, TIOCSTI, &byte);
+#else
+    (void)byte;
+#endif
 }
 
 bool is_utf8_continuation(unsigned char byte)
@@ -274,11 +365,17 @@ int continuation_count(unsigned char lead)
     return 0;
 }
 
+// A lead byte without its continuation bytes (a Latin-1 terminal's
+// accented letter, say) is a key of its own.
 void read_utf8_rest(unsigned char lead)
 {
     unsigned char byte = 0;
     for (int n = continuation_count(lead); n > 0; --n) {
-        if (!read_byte(byte, follow_ms) || !is_utf8_continuation(byte)) {
+        if (!read_byte(byte, follow_ms)) {
+            return;
+        }
+        if (!is_utf8_continuation(byte)) {
+            give_back(byte);
             return;
         }
     }
@@ -349,4 +446,7 @@ void wait_for_key(std::string_view prompt)
         leave_raw_mode();
     }
     release_wait_signals();
+    // The prompt has no line end: the shell's next prompt starts on a line
+    // of its own.  Standard output's own text stays as it is.
+    write_all(tty_fd, "\n");
 }
