@@ -26,15 +26,36 @@ bool read_field(std::istream& in, std::int32_t& field)
 
 const char* const key_prompt = "Press any key to exit...";
 
+// Why standard output first failed: errno as the failed write left it.  It
+// is taken at once, since a later read (of a directory, of a closed
+// descriptor) sets errno to a cause of its own.
+int first_write_error = 0;
+
+void note_write_failure(const std::ostream& out)
+{
+    if (!out.good() && first_write_error == 0) {
+        first_write_error = errno != 0 ? errno : EIO;
+    }
+}
+
+// The prompt is flushed here rather than by the tie to standard input, so
+// that a failed write is noted before the read.
+void write_prompt(std::ostream& out, const char* text)
+{
+    errno = 0;
+    out << text << std::flush;
+    note_write_failure(out);
+}
+
 } // namespace
 
 bool read_inputs(Worksheet& sheet, std::istream& in, std::ostream& out)
 {
-    out << "Please enter your number: ";
+    write_prompt(out, "Please enter your number: ");
     bool ok = read_field(in, sheet.number);
-    out << "Please enter your power (up to 255): ";
+    write_prompt(out, "Please enter your power (up to 255): ");
     ok = read_field(in, sheet.power) && ok;
-    out << "Please enter your mod: ";
+    write_prompt(out, "Please enter your mod: ");
     ok = read_field(in, sheet.mod) && ok;
     return ok;
 }
@@ -92,14 +113,17 @@ void finish_run()
 }
 
 // A failed write leaves standard output failed for the rest of the run,
-// and every later write does nothing; so errno, cleared at the start, still
-// holds the first failure's cause once the closing texts are flushed.
+// and every later write does nothing.  Between the last prompt and the
+// closing flush nothing but writes to standard output can set errno, so
+// after that flush it still holds the cause of a failure in the sheet.
 int run_worksheet()
 {
+    first_write_error = 0;
     errno = 0;
     int status = work_sheet(std::cin, std::cout, std::cerr);
     write_closing(std::cout);
-    if (report_write_failure(std::cout, errno, std::cerr)) {
+    note_write_failure(std::cout);
+    if (report_write_failure(std::cout, first_write_error, std::cerr)) {
         status = 2;
     }
     finish_run();

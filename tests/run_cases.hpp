@@ -135,7 +135,16 @@ inline const std::string no_space = "The sheet could not be written: No space le
 inline const std::vector<LostOutput> lost_output = {
     LostOutput{"FullDevice", "> /dev/full", "3 5 7\n", no_space},
     LostOutput{"ClosedOutput", ">&-", "3 5 7\n", "The sheet could not be written: Bad file descriptor.\n"},
-    LostOutput{"FullDeviceAndRejectedInput", "> /dev/full", "3 x 7\n", bad_number + no_space}};
+    LostOutput{"FullDeviceAndRejectedInput", "> /dev/full", "3 x 7\n", bad_number + no_space},
+    // A read that fails later, for a cause of its own, does not change the
+    // reason given.
+    LostOutput{"FullDeviceAndInputADirectory", "> /dev/full < /", "", bad_number + no_space}};
+
+// Wine gives a program whose standard input and output are both closed
+// handles of its own, so this one is for POSIX systems only.
+inline const std::vector<LostOutput> lost_output_posix = {
+    LostOutput{"ClosedOutputAndClosedInput", ">&- <&-", "",
+               bad_number + "The sheet could not be written: Bad file descriptor.\n"}};
 
 // The command run by a shell with its standard output redirected.
 inline std::vector<std::string> with_output(const std::string& redirect,

@@ -28,6 +28,7 @@ TEST_P(OutputFailure, IsReportedWithStatusTwo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lost, OutputFailure, testing::ValuesIn(lost_output), case_name);
+INSTANTIATE_TEST_SUITE_P(LostOnPosix, OutputFailure, testing::ValuesIn(lost_output_posix), case_name);
 
 } // namespace
 } // namespace run_cases
