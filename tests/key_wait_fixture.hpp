@@ -16,18 +16,35 @@ constexpr int long_wait_ms = 10000;
 
 class KeyWait : public testing::Test {
   protected:
-    void TearDown() override { close_run(run_); }
+    // A run that outlives its test, stopped or not, is a fault of its own:
+    // every test waits for its run to end, or ends it.
+    void TearDown() override
+    {
+        EXPECT_EQ(run_state(run_), RunState::over) << "the run was still there when the test ended";
+        close_run(run_);
+    }
 
     // Starts a run with the numbers on a pipe, waits until it sits at the
-    // key prompt in raw mode, and records the terminal's mode from before.
-    void start_waiting(const Command& command)
+    // key prompt in raw mode, and records the terminal's mode from before,
+    // as `settle` leaves it (the settings a user left on the terminal).
+    template <typename Settle>
+    void start_waiting(const Command& command, Settle settle)
     {
         ASSERT_TRUE(start_on_pty(command, true, run_));
+        termios mode{};
+        ASSERT_EQ(tcgetattr(run_.slave, &mode), 0);
+        settle(mode);
+        ASSERT_EQ(tcsetattr(run_.slave, TCSANOW, &mode), 0);
         ASSERT_EQ(tcgetattr(run_.slave, &before_), 0);
         ASSERT_TRUE(feed_numbers());
         ASSERT_TRUE(wait_for_screen(run_, key_prompt, long_wait_ms)) << run_.screen;
         ASSERT_TRUE(wait_for_raw_mode(run_, long_wait_ms, ECHO | ICANON | ISIG))
             << "echo or line editing still on";
+    }
+
+    void start_waiting(const Command& command)
+    {
+        start_waiting(command, [](termios&) {});
     }
 
     bool feed_numbers()
@@ -59,11 +76,15 @@ class KeyWait : public testing::Test {
         EXPECT_EQ(unread_input(run_), left);
     }
 
-    // The run has not ended on its own after a pause.
+    // The run has not ended on its own after a pause, and waits without
+    // burning the processor.
     void expect_still_waiting()
     {
+        const long cpu_before = cpu_ms(run_.pid);
         RunResult r;
         EXPECT_FALSE(wait_for_end(run_, 300, r)) << "the run ended without a key";
+        EXPECT_EQ(run_state(run_), RunState::waiting);
+        EXPECT_LT(cpu_ms(run_.pid) - cpu_before, 60) << "the run spins while it waits";
     }
 
     PtyRun run_;

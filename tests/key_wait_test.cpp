@@ -1,5 +1,6 @@
 // The closing key wait, on a pseudo-terminal that the test opens and makes
 // the run's controlling terminal, typed at as a person would.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -7,8 +8,12 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -140,30 +145,194 @@ TEST_F(KeyWait, PromptShownOnTheTerminalWhenOutputGoesToAFile)
     (void)rmdir(dir);
 }
 
-// As a shell without job control starts `cmd &`: SIGINT ignored.  The run
-// must keep it ignored, not end on it.
-TEST_F(KeyWait, SignalIgnoredByTheCallerStaysIgnored)
+// Every signal whose default action ends the process and that a handler
+// can catch.
+struct NamedSignal {
+    std::string name;
+    int number;
+};
+
+void PrintTo(const NamedSignal& sig, std::ostream* os)
 {
-    ASSERT_NO_FATAL_FAILURE(start_waiting({"/bin/sh", "-c", "trap '' INT; exec \"$0\"", MODPOW_SHEET_PATH}));
-    ASSERT_EQ(kill(run_.pid, SIGINT), 0);
-    expect_still_waiting();
-    ASSERT_TRUE(type_keys(run_, "x"));
-    ASSERT_NO_FATAL_FAILURE(expect_clean_end("", "the key did not end the wait"));
+    *os << sig.name;
 }
 
-class EndingSignal : public KeyWait, public testing::WithParamInterface<int> {};
+std::vector<NamedSignal> ending_signals()
+{
+    std::vector<NamedSignal> all = {
+        {"TERM", SIGTERM}, {"HUP", SIGHUP},     {"QUIT", SIGQUIT},     {"INT", SIGINT},     {"USR1", SIGUSR1},
+        {"USR2", SIGUSR2}, {"ALRM", SIGALRM},   {"PIPE", SIGPIPE},     {"XCPU", SIGXCPU},   {"XFSZ", SIGXFSZ},
+        {"VTALRM", SIGVTALRM}, {"PROF", SIGPROF}, {"IO", SIGIO},       {"PWR", SIGPWR},     {"STKFLT", SIGSTKFLT},
+        {"SYS", SIGSYS},   {"TRAP", SIGTRAP},   {"ABRT", SIGABRT},     {"BUS", SIGBUS},     {"FPE", SIGFPE},
+        {"ILL", SIGILL},   {"SEGV", SIGSEGV},   {"RTMIN", SIGRTMIN},   {"RTMIN_PLUS_1", SIGRTMIN + 1},
+        {"RTMAX", SIGRTMAX}};
+    return all;
+}
+
+const auto signal_name = [](const testing::TestParamInfo<NamedSignal>& info) { return info.param.name; };
+
+class EndingSignal : public KeyWait, public testing::WithParamInterface<NamedSignal> {
+  protected:
+    // The faults among them would leave a core file behind.
+    void SetUp() override
+    {
+        const rlimit no_core = {0, 0};
+        ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0);
+    }
+
+    void expect_ended_by(int sig)
+    {
+        RunResult r;
+        ASSERT_TRUE(wait_for_end(run_, long_wait_ms, r)) << "the run did not end";
+        EXPECT_FALSE(r.exited);
+        EXPECT_EQ(r.signal, sig);
+        expect_mode_restored();
+    }
+};
 
 TEST_P(EndingSignal, RestoresTheModeAndStillEndsByTheSignal)
 {
     ASSERT_NO_FATAL_FAILURE(start_waiting(program));
-    ASSERT_EQ(kill(run_.pid, GetParam()), 0);
-    RunResult r;
-    ASSERT_TRUE(wait_for_end(run_, long_wait_ms, r));
-    EXPECT_FALSE(r.exited);
-    EXPECT_EQ(r.signal, GetParam());
-    expect_mode_restored();
+    ASSERT_EQ(kill(run_.pid, GetParam().number), 0);
+    expect_ended_by(GetParam().number);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT));
+// Ignored by the caller, as nohup ignores SIGHUP: it stays ignored, and a
+// signal sent later still puts the mode back.
+TEST_P(EndingSignal, IgnoredByTheCallerStaysIgnored)
+{
+    const int ignored = GetParam().number;
+    struct sigaction saved {};
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(ignored, &ignore, &saved), 0);
+    start_waiting(program);
+    ASSERT_EQ(sigaction(ignored, &saved, nullptr), 0);
+    if (HasFatalFailure()) {
+        return;
+    }
+    ASSERT_EQ(kill(run_.pid, ignored), 0);
+    expect_still_waiting();
+    const int later = ignored == SIGINT ? SIGTERM : SIGINT;
+    ASSERT_EQ(kill(run_.pid, later), 0);
+    expect_ended_by(later);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, testing::ValuesIn(ending_signals()), signal_name);
+
+// Keys as they come over a slow link, a piece at a time with pauses well
+// under the time that the rest of a key may take, and odd encodings.
+struct Arrival {
+    const char* name;
+    std::vector<std::string> pieces;
+    std::string left; // for the shell
+};
+
+void PrintTo(const Arrival& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SlowKey : public KeyWait, public testing::WithParamInterface<Arrival> {};
+
+TEST_P(SlowKey, TakesTheWholeKeyAndNoMore)
+{
+    ASSERT_NO_FATAL_FAILURE(start_waiting(program));
+    for (const std::string& piece : GetParam().pieces) {
+        ASSERT_TRUE(type_keys(run_, piece));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    ASSERT_NO_FATAL_FAILURE(expect_clean_end(GetParam().left, "the key did not end the wait"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SlowKey,
+    testing::Values(Arrival{"ArrowInThreePieces", {"\x1b", "[", "A"}, ""},
+                    Arrival{"CtrlArrowInPiecesThenALetter", {"\x1b[1", ";5", "C", "z"}, "z"},
+                    Arrival{"SupplementaryPlaneInTwoPieces", {"\xf0\x9f", "\x98\x80", "z"}, "z"},
+                    Arrival{"Latin1ByteThenTwoLetters", {"\xe9" "ab"}, "ab"},
+                    Arrival{"StrayContinuationByte", {"\x80"}, ""}),
+    [](const testing::TestParamInfo<Arrival>& info) { return info.param.name; });
+
+// Settings that a user may have left on the terminal: the wait sets what
+// it needs for itself, and still takes one whole key.
+struct LeftSetting {
+    const char* name;
+    void (*set)(termios&);
+};
+
+void PrintTo(const LeftSetting& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UserSetting : public KeyWait, public testing::WithParamInterface<LeftSetting> {};
+
+TEST_P(UserSetting, TheWaitStillTakesOneWholeKey)
+{
+    ASSERT_NO_FATAL_FAILURE(start_waiting(program, GetParam().set));
+    expect_still_waiting();
+    ASSERT_TRUE(type_keys(run_, "\xc3\xa9z"));
+    ASSERT_NO_FATAL_FAILURE(expect_clean_end("z", "the key did not end the wait"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stty, UserSetting,
+                         testing::Values(LeftSetting{"MinZero", [](termios& t) { t.c_cc[VMIN] = 0; }},
+                                         LeftSetting{"Istrip", [](termios& t) { t.c_iflag |= ISTRIP; }},
+                                         LeftSetting{"MinZeroTimeTen",
+                                                     [](termios& t) {
+                                                         t.c_cc[VMIN] = 0;
+                                                         t.c_cc[VTIME] = 10;
+                                                     }}),
+                         [](const testing::TestParamInfo<LeftSetting>& info) { return info.param.name; });
+
+// Standard streams redirected away from the terminal: the wait still
+// reads the terminal, and the prompt still reaches it, once.
+TEST_F(KeyWait, StdinClosedTheWaitStillHappens)
+{
+    ASSERT_TRUE(start_on_pty({"/bin/sh", "-c", "exec \"$0\" <&-", MODPOW_SHEET_PATH}, false, run_));
+    ASSERT_EQ(tcgetattr(run_.slave, &before_), 0);
+    ASSERT_TRUE(wait_for_screen(run_, key_prompt, long_wait_ms)) << run_.screen;
+    ASSERT_TRUE(wait_for_raw_mode(run_, long_wait_ms, ECHO | ICANON | ISIG));
+    expect_still_waiting();
+    ASSERT_TRUE(type_keys(run_, "x"));
+    RunResult r;
+    ASSERT_TRUE(wait_for_end(run_, long_wait_ms, r));
+    EXPECT_EQ(r.status, 1) << "the failed reads were not reported";
+    expect_mode_restored();
+    EXPECT_NE(run_.screen.find(bad_number.substr(0, 20)), std::string::npos) << run_.screen;
+}
+
+TEST_F(KeyWait, StdoutClosedStaysClosedAndThePromptIsOnTheTerminal)
+{
+    ASSERT_NO_FATAL_FAILURE(start_waiting(run_cases::with_output(">&-", program)));
+    ASSERT_TRUE(type_keys(run_, "x"));
+    RunResult r;
+    ASSERT_TRUE(wait_for_end(run_, long_wait_ms, r));
+    EXPECT_EQ(r.status, 2);
+    expect_mode_restored();
+    read_screen_for(run_, 100);
+    // Standard error and the terminal only: none of standard output's text.
+    EXPECT_EQ(run_.screen, "The sheet could not be written: Bad file descriptor.\r\n" + std::string(key_prompt) + "\r\n");
+}
+
+TEST_F(KeyWait, StdoutOnAnotherTerminalThePromptReachesTheControllingOne)
+{
+    const int other = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(grantpt(other), 0);
+    ASSERT_EQ(unlockpt(other), 0);
+    const std::string other_name = ptsname(other);
+    ASSERT_NO_FATAL_FAILURE(start_waiting(run_cases::with_output("> " + other_name, program)));
+    ASSERT_TRUE(type_keys(run_, "x"));
+    ASSERT_NO_FATAL_FAILURE(expect_clean_end("", "the key did not end the wait"));
+    read_screen_for(run_, 100);
+    EXPECT_EQ(run_.screen, std::string(key_prompt) + "\r\n");
+    PtyRun other_run;
+    other_run.master = other;
+    read_screen_for(other_run, 200);
+    EXPECT_NE(other_run.screen.find("=5* (mod 7)"), std::string::npos) << "the sheet did not go to stdout";
+    close(other);
+}
 
 } // namespace

@@ -6,7 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <poll.h>
+#include <sstream>
+#include <string>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -263,6 +267,57 @@ bool wait_for_end(PtyRun& run, int timeout_ms, RunResult& result)
         // Keep the master drained so that the run never blocks on output.
         (void)read_master(run, 5);
     }
+}
+
+namespace {
+
+// The fields of /proc/PID/stat from the third on (the state, then the
+// parent, ...); the name before them is in parentheses and may hold blanks.
+std::vector<std::string> stat_fields(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::vector<std::string> fields;
+    const std::size_t after_name = text.rfind(')');
+    if (after_name != std::string::npos) {
+        std::istringstream rest(text.substr(after_name + 1));
+        std::string field;
+        while (rest >> field) {
+            fields.push_back(field);
+        }
+    }
+    return fields;
+}
+
+} // namespace
+
+long cpu_ms(pid_t pid)
+{
+    // Fields 14 and 15: user and system time, in clock ticks.
+    const std::vector<std::string> fields = stat_fields(pid);
+    if (fields.size() < 13) {
+        return 0;
+    }
+    return (std::stol(fields[11]) + std::stol(fields[12])) * 1000 / sysconf(_SC_CLK_TCK);
+}
+
+RunState run_state(PtyRun& run)
+{
+    if (run.pid <= 0) {
+        return RunState::over;
+    }
+    int wstatus = 0;
+    if (waitpid(run.pid, &wstatus, WNOHANG) == run.pid) {
+        run.pid = -1;
+        return RunState::over;
+    }
+    const std::vector<std::string> fields = stat_fields(run.pid);
+    if (!fields.empty() && (fields[0] == "T" || fields[0] == "t")) {
+        return RunState::stopped;
+    }
+    const long before = cpu_ms(run.pid);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return cpu_ms(run.pid) - before > 40 ? RunState::spinning : RunState::waiting;
 }
 
 void close_run(PtyRun& run)

@@ -51,6 +51,14 @@ bool type_keys(const PtyRun& run, const std::string& keys);
 // Waits for the run to end; false if it is still running after timeout_ms.
 bool wait_for_end(PtyRun& run, int timeout_ms, RunResult& result);
 
+// What became of a run: ended and reaped, stopped by a signal, burning the
+// processor, or waiting (asleep).
+enum class RunState { over, stopped, spinning, waiting };
+RunState run_state(PtyRun& run);
+
+// Processor time used so far by a live process, in milliseconds.
+long cpu_ms(pid_t pid);
+
 // Ends a run that is still going and closes its descriptors.
 void close_run(PtyRun& run);
 

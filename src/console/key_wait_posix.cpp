@@ -334,12 +334,21 @@ bool read_byte(unsigned char& byte, int timeout_ms)
 }
 
 // A byte read in the hope that it continued the key, but which starts the
-// next one: it goes back into the terminal's input, for the shell, where
-// the system allows that.
+// next one: it goes back into the terminal's input for the shell, where
+// the system allows that, with the bytes already typed after it, in order
+// (a byte given back joins the end of the input).
 void give_back(unsigned char byte)
 {
 #ifdef TIOCSTI
-    (void)ioctl(tty_fd, TIOCSTI, &byte);
+    std::array<unsigned char, 256> typed{};
+    std::size_t count = 0;
+    typed[count++] = byte;
+    while (count < typed.size() && read_byte(typed[count], 0)) {
+        ++count;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        (void)ioctl(tty_fd, TIOCSTI, &typed[i]);
+    }
 #else
     (void)byte;
 #endif
