@@ -6,6 +6,7 @@
 // mode is as it was before.
 //
 //   console_launcher REPORT PROGRAM OUTPUT inject RECORD...
+//   console_launcher REPORT PROGRAM OUTPUT inject-vt RECORD...
 //   console_launcher REPORT PROGRAM OUTPUT ctrl-c
 //
 // OUTPUT is "console", or a file to take the program's standard output.
@@ -15,6 +16,8 @@
 //   mouse, focus, menu, size
 // With inject, the records are written in one batch.  A run still waiting
 // a second later is reported as such, then ended with one more key.
+// With inject-vt, the console's input mode has virtual-terminal input on
+// before the program starts, as a parent may leave it.
 // With ctrl-c, a Ctrl+C control event is generated for the whole console
 // instead, standing in for Ctrl+Break and for closing the console.
 #include <cstdio>
@@ -206,6 +209,12 @@ int main(int argc, char** argv)
         return fail("no console");
     }
     (void)FlushConsoleInputBuffer(console_in);
+    if (action == "inject-vt") {
+        if (SetConsoleMode(console_in, mode_before | ENABLE_VIRTUAL_TERMINAL_INPUT) == FALSE ||
+            GetConsoleMode(console_in, &mode_before) == FALSE) {
+            return fail("virtual-terminal input not set");
+        }
+    }
 
     PROCESS_INFORMATION child{};
     if (!start_program(argv[2], argv[3], child)) {
@@ -217,6 +226,11 @@ int main(int argc, char** argv)
     }
 
     std::string report;
+    DWORD mode_during = 0;
+    (void)GetConsoleMode(console_in, &mode_during);
+    char line[64];
+    std::snprintf(line, sizeof line, "during %lx\n", static_cast<unsigned long>(mode_during));
+    report += line;
     if (action == "ctrl-c") {
         (void)SetConsoleCtrlHandler(survive_control, TRUE);
         if (GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) == FALSE) {
@@ -237,7 +251,6 @@ int main(int argc, char** argv)
     }
     DWORD status = 0;
     (void)GetExitCodeProcess(child.hProcess, &status);
-    char line[64];
     std::snprintf(line, sizeof line, "status %lx\n", static_cast<unsigned long>(status));
     report += line;
     for (const INPUT_RECORD& record : unread_records(console_in)) {

@@ -173,6 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, WineKeyWait,
 // makes no mouse, focus or Ctrl+C key events from typing.
 struct LauncherReport {
     bool was_waiting = false; // still waiting a second after the records
+    std::string mode_during;  // the input mode during the wait
     std::string status;       // exit status, hexadecimal
     std::vector<std::string> left;
     std::string mode_before;
@@ -213,6 +214,8 @@ class WineEvents : public testing::Test {
             } else if (word == "left") {
                 report.left.emplace_back();
                 in >> report.left.back();
+            } else if (word == "during") {
+                in >> report.mode_during;
             } else if (word == "mode") {
                 in >> report.mode_before >> report.mode_after;
             }
@@ -238,6 +241,7 @@ const std::vector<std::string> not_ending = {
     "key:d:90:0:20", // Num Lock
     "key:d:91:0:40", // Scroll Lock
     "key:d:5b:0:0",  // a press with no character and no extended-key code
+    "key:d:31:0:8",  // Ctrl+1: no character, no extended-key code either
 };
 const std::vector<std::string> after_the_end = {"key:d:5a:7a:0", "key:u:5a:7a:0", "mouse"};
 
@@ -278,8 +282,28 @@ INSTANTIATE_TEST_SUITE_P(
                     EndingRecord{"Insert", "key:d:2d:0:100"}, EndingRecord{"Delete", "key:d:2e:0:100"},
                     EndingRecord{"PageUp", "key:d:21:0:100"}, EndingRecord{"PageDown", "key:d:22:0:100"},
                     EndingRecord{"KeypadFive", "key:d:65:35:20"}, EndingRecord{"KeypadCentre", "key:d:c:0:0"},
-                    EndingRecord{"AltLetter", "key:d:41:0:2"}, EndingRecord{"CtrlCAsAKey", "key:d:43:3:8"}),
+                    EndingRecord{"AltLetter", "key:d:41:0:2"}, EndingRecord{"CtrlCAsAKey", "key:d:43:3:8"},
+                    // The edges of the ranges of keys without a character.
+                    EndingRecord{"CtrlKeypadDivide", "key:d:6f:0:108"}, EndingRecord{"AltZ", "key:d:5a:0:2"},
+                    EndingRecord{"AltZero", "key:d:30:0:2"}, EndingRecord{"AltSemicolon", "key:d:ba:0:2"}),
     [](const testing::TestParamInfo<EndingRecord>& info) { return info.param.name; });
+
+// A parent may leave virtual-terminal input on: the wait turns it off, so
+// that an arrow is one key record, and puts it back afterwards.
+TEST_F(WineEvents, VirtualTerminalInputIsOffDuringTheWait)
+{
+    SKIP_WITHOUT_WINE(wine_command());
+    std::vector<std::string> args = {"inject-vt", "key:d:26:0:100"};
+    args.insert(args.end(), after_the_end.begin(), after_the_end.end());
+    LauncherReport report;
+    ASSERT_TRUE(launch(args, report));
+    const unsigned long vt_input = 0x200;
+    EXPECT_NE(std::stoul(report.mode_before, nullptr, 16) & vt_input, 0U) << report.mode_before;
+    EXPECT_EQ(std::stoul(report.mode_during, nullptr, 16) & vt_input, 0U) << report.mode_during;
+    EXPECT_FALSE(report.was_waiting);
+    EXPECT_EQ(report.left, after_the_end);
+    EXPECT_EQ(report.mode_after, report.mode_before);
+}
 
 TEST_F(WineEvents, OnlyEventsThatDoNotEndItKeepTheRunWaiting)
 {

@@ -73,14 +73,9 @@ BOOL WINAPI restore_on_control(DWORD /*event*/)
     return FALSE;
 }
 
-// Standard output is not the console (a file or a pipe): the prompt goes
-// to the console as well.
-void show_prompt(std::string_view prompt)
+// Writes text on the console's own screen, whatever standard output is.
+void write_console(std::string_view text)
 {
-    DWORD mode = 0;
-    if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != FALSE) {
-        return;
-    }
     const HANDLE console_out =
         CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                     OPEN_EXISTING, 0, nullptr);
@@ -88,8 +83,18 @@ void show_prompt(std::string_view prompt)
         return;
     }
     DWORD written = 0;
-    (void)WriteConsoleA(console_out, prompt.data(), static_cast<DWORD>(prompt.size()), &written, nullptr);
+    (void)WriteConsoleA(console_out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
     (void)CloseHandle(console_out);
+}
+
+// Standard output is not the console (a file or a pipe): the prompt goes
+// to the console as well.
+void show_prompt(std::string_view prompt)
+{
+    DWORD mode = 0;
+    if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) == FALSE) {
+        write_console(prompt);
+    }
 }
 
 void read_one_key()
@@ -118,10 +123,13 @@ void wait_for_key(std::string_view prompt)
         return;
     }
     // Raw: no line input (no Enter needed), no echo, and no processed
-    // input, so that Ctrl+C arrives as a key rather than a break.  The
+    // input, so that Ctrl+C arrives as a key rather than a break.  No
+    // virtual-terminal input either, which a parent may have left on: with
+    // it, a cursor or function key comes as several character records, the
+    // first would end the wait and the rest be left for the shell.  The
     // input buffer is not flushed: keys already typed end the wait.
-    const DWORD raw_mode =
-        saved_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT);
+    const DWORD raw_mode = saved_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                                            ENABLE_PROCESSED_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
     const bool handled = SetConsoleCtrlHandler(restore_on_control, TRUE) != FALSE;
     if (SetConsoleMode(console_in, raw_mode) != FALSE) {
         read_one_key();
@@ -130,4 +138,7 @@ void wait_for_key(std::string_view prompt)
     if (handled) {
         (void)SetConsoleCtrlHandler(restore_on_control, FALSE);
     }
+    // The prompt has no line end: the shell's next prompt starts on a line
+    // of its own.  Standard output's own text stays as it is.
+    write_console("\r\n");
 }
