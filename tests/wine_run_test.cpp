@@ -340,6 +340,9 @@ TEST_F(WineEvents, PromptShownOnTheConsoleWhenOutputGoesToAFile)
     EXPECT_EQ(report.status, "0");
     EXPECT_NE(visible_text(run_.screen).find("Press any key to exit..."), std::string::npos)
         << "the wait is silent: " << visible_text(run_.screen);
+    // After the key, a line end on the console, for the shell's prompt.
+    EXPECT_NE(visible_text(run_.screen).find("Press any key to exit...\n"), std::string::npos)
+        << visible_text(run_.screen);
     std::ifstream file(sheet_file);
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, crlf(prompts + sheet_3_5_7 + closing)) << "standard output's own text changed";
