@@ -136,11 +136,12 @@ for field in "FileVersion" "ProductVersion" "ProductName" "FileDescription" "Ori
   grep -qx "$field" <<<"$resource" || fail "no $field in the version resource"
 done
 grep -qx "$version" <<<"$resource" && pass "version resource carries $version" || fail "no version $version in the resource"
-if [ -x /usr/lib/wine/wine64 ] && [ -n "$wineprefix" ]; then
+wine=$(bash "$top/tests/find-wine.sh" | head -n 1)
+if [ -n "$wine" ] && [ -n "$wineprefix" ]; then
   # CR LF line ends; the key prompt, last, has no line end.
   sed 's/$/\r/' "$work/sheet.txt" | head -c -1 >"$work/expected.txt"
   WINEPREFIX=$wineprefix WINEDEBUG=-all works_a_sheet "the Windows program from the zip, under Wine" \
-    /usr/lib/wine/wine64 "$work/$base/modpow-sheet.exe"
+    "$wine" "$work/$base/modpow-sheet.exe"
 else
   echo "skipped: no Wine to run the Windows program"
 fi

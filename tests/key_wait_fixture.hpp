@@ -27,8 +27,7 @@ class KeyWait : public testing::Test {
     // Starts a run with the numbers on a pipe, waits until it sits at the
     // key prompt in raw mode, and records the terminal's mode from before,
     // as `settle` leaves it (the settings a user left on the terminal).
-    template <typename Settle>
-    void start_waiting(const Command& command, Settle settle)
+    template <typename Settle> void start_waiting(const Command& command, Settle settle)
     {
         ASSERT_TRUE(start_on_pty(command, true, run_));
         termios mode{};

@@ -4,11 +4,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <ostream>
 #include <string>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <termios.h>
 #include <thread>
@@ -160,11 +160,12 @@ void PrintTo(const NamedSignal& sig, std::ostream* os)
 std::vector<NamedSignal> ending_signals()
 {
     std::vector<NamedSignal> all = {
-        {"TERM", SIGTERM}, {"HUP", SIGHUP},     {"QUIT", SIGQUIT},     {"INT", SIGINT},     {"USR1", SIGUSR1},
-        {"USR2", SIGUSR2}, {"ALRM", SIGALRM},   {"PIPE", SIGPIPE},     {"XCPU", SIGXCPU},   {"XFSZ", SIGXFSZ},
-        {"VTALRM", SIGVTALRM}, {"PROF", SIGPROF}, {"IO", SIGIO},       {"PWR", SIGPWR},     {"STKFLT", SIGSTKFLT},
-        {"SYS", SIGSYS},   {"TRAP", SIGTRAP},   {"ABRT", SIGABRT},     {"BUS", SIGBUS},     {"FPE", SIGFPE},
-        {"ILL", SIGILL},   {"SEGV", SIGSEGV},   {"RTMIN", SIGRTMIN},   {"RTMIN_PLUS_1", SIGRTMIN + 1},
+        {"TERM", SIGTERM},  {"HUP", SIGHUP},   {"QUIT", SIGQUIT},     {"INT", SIGINT},
+        {"USR1", SIGUSR1},  {"USR2", SIGUSR2}, {"ALRM", SIGALRM},     {"PIPE", SIGPIPE},
+        {"XCPU", SIGXCPU},  {"XFSZ", SIGXFSZ}, {"VTALRM", SIGVTALRM}, {"PROF", SIGPROF},
+        {"IO", SIGIO},      {"PWR", SIGPWR},   {"STKFLT", SIGSTKFLT}, {"SYS", SIGSYS},
+        {"TRAP", SIGTRAP},  {"ABRT", SIGABRT}, {"BUS", SIGBUS},       {"FPE", SIGFPE},
+        {"ILL", SIGILL},    {"SEGV", SIGSEGV}, {"RTMIN", SIGRTMIN},   {"RTMIN_PLUS_1", SIGRTMIN + 1},
         {"RTMAX", SIGRTMAX}};
     return all;
 }
@@ -250,7 +251,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Arrival{"ArrowInThreePieces", {"\x1b", "[", "A"}, ""},
                     Arrival{"CtrlArrowInPiecesThenALetter", {"\x1b[1", ";5", "C", "z"}, "z"},
                     Arrival{"SupplementaryPlaneInTwoPieces", {"\xf0\x9f", "\x98\x80", "z"}, "z"},
-                    Arrival{"Latin1ByteThenTwoLetters", {"\xe9" "ab"}, "ab"},
+                    Arrival{"Latin1ByteThenTwoLetters",
+                            {"\xe9"
+                             "ab"},
+                            "ab"},
                     Arrival{"StrayContinuationByte", {"\x80"}, ""}),
     [](const testing::TestParamInfo<Arrival>& info) { return info.param.name; });
 
@@ -313,7 +317,8 @@ TEST_F(KeyWait, StdoutClosedStaysClosedAndThePromptIsOnTheTerminal)
     expect_mode_restored();
     read_screen_for(run_, 100);
     // Standard error and the terminal only: none of standard output's text.
-    EXPECT_EQ(run_.screen, "The sheet could not be written: Bad file descriptor.\r\n" + std::string(key_prompt) + "\r\n");
+    EXPECT_EQ(run_.screen,
+              "The sheet could not be written: Bad file descriptor.\r\n" + std::string(key_prompt) + "\r\n");
 }
 
 TEST_F(KeyWait, StdoutOnAnotherTerminalThePromptReachesTheControllingOne)

@@ -23,6 +23,17 @@ if [ -d "$mingw" ]; then
     -isystem "$mingw" -isystem "$cxx" -isystem "$cxx/x86_64-w64-mingw32" -Isrc/console
 fi
 
+echo "== strict POSIX"
+# The program uses nothing beyond C++17 and POSIX.1-2008 (with the terminal
+# ioctls that every Unix has), so that it builds on macOS and the BSDs:
+# compiled with the C library's extensions hidden.
+for cxx in g++ clang++; do
+  for source in src/*.cpp src/console/key_wait_posix.cpp; do
+    "$cxx" -std=c++17 -fsyntax-only -U_GNU_SOURCE -U_DEFAULT_SOURCE -D_POSIX_C_SOURCE=200809L \
+      -Wall -Wextra -Wpedantic -Werror -Isrc -Isrc/console "$source"
+  done
+done
+
 echo "== cppcheck"
 cppcheck --quiet --error-exitcode=1 --enable=warning,style,performance,portability \
   --std=c++17 --language=c++ --inline-suppr --suppress=missingIncludeSystem \

@@ -39,7 +39,7 @@ cmake --build build-san -j "$jobs"
 ctest --test-dir build-san --output-on-failure -j "$jobs"
 
 echo "== release files"
-if [ -x /usr/lib/wine/wine64 ]; then
+if [ -n "$(bash tests/find-wine.sh)" ]; then
   prefix=$PWD/build/wineprefix-release
   bash tests/wine-prefix.sh up "$prefix"
   status=0

@@ -7,14 +7,17 @@
 set -euo pipefail
 action=$1
 export WINEPREFIX=$2 WINEDEBUG=-all
-wine_dir=/usr/lib/wine
+{ read -r loader && read -r server; } < <(bash "$(dirname "$0")/find-wine.sh") || {
+  echo "wine-prefix.sh: Wine is not installed" >&2
+  exit 1
+}
 case $action in
 up)
   mkdir -p "$WINEPREFIX"
-  "$wine_dir/wineserver" -p </dev/null >/dev/null 2>&1
-  "$wine_dir/wine64" wineboot -i </dev/null >/dev/null 2>&1
+  "$server" -p </dev/null >/dev/null 2>&1
+  "$loader" wineboot -i </dev/null >/dev/null 2>&1
   ;;
 down)
-  "$wine_dir/wineserver" -k </dev/null >/dev/null 2>&1 || true
+  "$server" -k </dev/null >/dev/null 2>&1 || true
   ;;
 esac

@@ -2,16 +2,17 @@
 // raw mode for one key and put back exactly as it was.
 #include "key_wait.hpp"
 
-#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <fcntl.h>
+#include <string>
 #include <string_view>
 #include <sys/ioctl.h>
 #include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -20,6 +21,9 @@ namespace {
 // a person cannot type two keys this fast.
 constexpr int follow_ms = 100;
 constexpr unsigned char esc = 0x1B;
+// At most this much typed ahead is given back after a byte that was read
+// too far; a person cannot have typed more during the wait.
+constexpr std::size_t max_given_back = 256;
 
 // Shared with the signal handlers, which must put the terminal back.
 // raw_wanted is set while the run means the terminal to be raw: from just
@@ -72,23 +76,20 @@ struct CaughtSignal {
     struct sigaction saved;
     bool caught;
 };
-// Room for the standard signals and every real-time one.
-constexpr std::size_t max_wait_signals = 96;
-std::array<CaughtSignal, max_wait_signals> wait_signals{};
-std::size_t wait_signal_count = 0;
+// Made before the wait and only read by the handlers' setup, never by a
+// handler itself.
+std::vector<CaughtSignal> wait_signals;
 
 void add_wait_signal(int number)
 {
-    if (wait_signal_count < wait_signals.size()) {
-        wait_signals[wait_signal_count++] = CaughtSignal{number, {}, false};
-    }
+    wait_signals.push_back(CaughtSignal{number, {}, false});
 }
 
 // Those marked as optional in POSIX, or known to one system only, where
 // the system has them.
 void list_wait_signals()
 {
-    wait_signal_count = 0;
+    wait_signals.clear();
     for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGPIPE, SIGALRM,
                           SIGTERM, SIGUSR1, SIGUSR2}) {
         add_wait_signal(sig);
@@ -171,13 +172,12 @@ void catch_wait_signals()
     list_wait_signals();
     sigset_t ending;
     (void)sigemptyset(&ending);
-    for (std::size_t i = 0; i < wait_signal_count; ++i) {
-        if (wait_signals[i].number != SIGTSTP) {
-            (void)sigaddset(&ending, wait_signals[i].number);
+    for (const CaughtSignal& sig : wait_signals) {
+        if (sig.number != SIGTSTP) {
+            (void)sigaddset(&ending, sig.number);
         }
     }
-    for (std::size_t i = 0; i < wait_signal_count; ++i) {
-        CaughtSignal& sig = wait_signals[i];
+    for (CaughtSignal& sig : wait_signals) {
         sig.caught = false;
         if (sigaction(sig.number, nullptr, &sig.saved) != 0) {
             continue;
@@ -204,8 +204,7 @@ void catch_wait_signals()
 
 void release_wait_signals()
 {
-    for (std::size_t i = 0; i < wait_signal_count; ++i) {
-        const CaughtSignal& sig = wait_signals[i];
+    for (const CaughtSignal& sig : wait_signals) {
         if (sig.caught) {
             (void)sigaction(sig.number, &sig.saved, nullptr);
         }
@@ -340,14 +339,13 @@ bool read_byte(unsigned char& byte, int timeout_ms)
 void give_back(unsigned char byte)
 {
 #ifdef TIOCSTI
-    std::array<unsigned char, 256> typed{};
-    std::size_t count = 0;
-    typed[count++] = byte;
-    while (count < typed.size() && read_byte(typed[count], 0)) {
-        ++count;
+    std::string typed(1, static_cast<char>(byte));
+    unsigned char next = 0;
+    while (typed.size() < max_given_back && read_byte(next, 0)) {
+        typed += static_cast<char>(next);
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        (void)ioctl(tty_fd, TIOCSTI, &typed[i]);
+    for (char& c : typed) {
+        (void)ioctl(tty_fd, TIOCSTI, &c);
     }
 #else
     (void)byte;

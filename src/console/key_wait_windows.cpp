@@ -128,8 +128,9 @@ void wait_for_key(std::string_view prompt)
     // it, a cursor or function key comes as several character records, the
     // first would end the wait and the rest be left for the shell.  The
     // input buffer is not flushed: keys already typed end the wait.
-    const DWORD raw_mode = saved_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                                                            ENABLE_PROCESSED_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
+    const DWORD raw_mode =
+        saved_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT |
+                                         ENABLE_VIRTUAL_TERMINAL_INPUT);
     const bool handled = SetConsoleCtrlHandler(restore_on_control, TRUE) != FALSE;
     if (SetConsoleMode(console_in, raw_mode) != FALSE) {
         read_one_key();
