@@ -16,8 +16,6 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
-version=$(sed -n 's/^project(modpow-sheet VERSION \([0-9][0-9.]*\).*/\1/p' CMakeLists.txt)
-[ -n "$version" ] || { echo "release.sh: no version in CMakeLists.txt" >&2; exit 1; }
 if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
   echo "release.sh: note: uncommitted changes are not part of the release; it is built from HEAD" >&2
 fi
@@ -31,6 +29,18 @@ trap 'rm -rf "$work"' EXIT
 src=$work/src
 mkdir "$src"
 git archive --format=tar HEAD | tar -x -C "$src"
+
+# One version, read from the tree that is built: project() in CMakeLists.txt.
+# The man page and the Debian changelog must name the same one.
+version=$(sed -n 's/^project(modpow-sheet VERSION \([0-9][0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
+[ -n "$version" ] || { echo "release.sh: no version in CMakeLists.txt" >&2; exit 1; }
+man_version=$(sed -n 's/^\.TH .*"modpow-sheet \([^"]*\)".*/\1/p' "$src/doc/modpow-sheet.1")
+changelog_version=$(sed -n '1s/^modpow-sheet (\([^)]*\)).*/\1/p' "$src/packaging/debian/changelog")
+if [ "$man_version" != "$version" ] || [ "$changelog_version" != "$version" ]; then
+  echo "release.sh: the version is $version in CMakeLists.txt, but $man_version in the man page" \
+    "and $changelog_version in the Debian changelog" >&2
+  exit 1
+fi
 
 # build NAME [CMAKE ARGS...]: a static release build in $work/build-NAME.
 # The web page is configured through emcmake, which names emscripten's
@@ -61,11 +71,26 @@ normalise() {
   find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 }
 
-# deb NAME ARCH: a Debian package from the staged tree.
+# built_using COMPILER: the Debian source packages, with their exact
+# versions, of the static libraries that the compiler links into the
+# program (the C library, libstdc++ and libgcc), as Debian's Built-Using
+# field names them.
+built_using() {
+  local lib file pkg sources=()
+  for lib in libc.a libstdc++.a libgcc.a libgcc_eh.a; do
+    file=$(realpath "$("$1" -print-file-name="$lib")")
+    pkg=$(dpkg -S "$file" | head -n 1 | cut -d: -f1)
+    sources+=("$(dpkg-query -W -f='${source:Package} (= ${source:Version})' "$pkg")")
+  done
+  printf '%s\n' "${sources[@]}" | sort -u | paste -sd, | sed 's/,/, /g'
+}
+
+# deb NAME ARCH COMPILER: a Debian package from the staged tree.
 deb() {
   local root=$work/stage-$1 arch=$2
   local doc=$root/usr/share/doc/modpow-sheet
-  # The machine-readable copyright file takes the licence's place.
+  # The machine-readable copyright file takes the licence's place; the
+  # notices of the libraries linked in stay.
   rm "$doc/LICENSE"
   cp "$src/packaging/debian/copyright" "$doc/copyright"
   gzip -9n <"$src/packaging/debian/changelog" >"$doc/changelog.gz"
@@ -76,7 +101,7 @@ deb() {
   local size
   size=$(du -sk --apparent-size "$root/usr" | cut -f1)
   sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$arch/" -e "s/@SIZE@/$size/" \
-    "$src/packaging/debian/control.in" >"$root/DEBIAN/control"
+    -e "s/@BUILT_USING@/$(built_using "$3")/" "$src/packaging/debian/control.in" >"$root/DEBIAN/control"
   (cd "$root" && find usr -type f | sort | xargs md5sum >DEBIAN/md5sums)
   normalise "$root"
   chmod 0644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
@@ -89,21 +114,28 @@ tarball() {
   local dir=$work/tar-$2/$base root=$work/stage-$1/usr
   mkdir -p "$dir"
   cp "$root/bin/modpow-sheet" "$root/share/man/man1/modpow-sheet.1" "$dir/"
-  cp "$src/README.md" "$src/LICENSE" "$dir/"
+  cp "$src/README.md" "$src/LICENSE" "$src/packaging/NOTICES" "$dir/"
   normalise "$dir"
   tar -C "$work/tar-$2" --sort=name --format=gnu --owner=0 --group=0 --numeric-owner \
     --mtime="@$SOURCE_DATE_EPOCH" -cf - "$base" | gzip -9n >"$top/dist/$base.tar.gz"
 }
 
-# windows_zip: the executable, README.txt with CR LF line ends, LICENSE.
+# crlf FILE: the file with CR LF line ends, as Windows programs read text.
+crlf() {
+  sed 's/$/\r/' "$1"
+}
+
+# windows_zip: the executable, and README.txt, LICENSE.txt and NOTICES.txt
+# with CR LF line ends.
 windows_zip() {
   local base=modpow-sheet-$version-windows-x86_64
   local dir=$work/zip/$base
   mkdir -p "$dir"
   cp "$work/build-windows/modpow-sheet.exe" "$dir/"
   x86_64-w64-mingw32-strip --strip-all "$dir/modpow-sheet.exe"
-  sed 's/$/\r/' "$src/README.md" >"$dir/README.txt"
-  cp "$src/LICENSE" "$dir/"
+  sed "s/VERSION/$version/" "$src/packaging/windows/README.txt" | crlf /dev/stdin >"$dir/README.txt"
+  crlf "$src/LICENSE" >"$dir/LICENSE.txt"
+  crlf "$src/packaging/NOTICES" >"$dir/NOTICES.txt"
   normalise "$dir"
   # -X: no extra fields (owners, extended times); members in sorted order.
   (cd "$work/zip" && find "$base" | sort | zip -X -9 -q "$top/dist/$base.zip" -@)
@@ -120,8 +152,8 @@ stage linux-x86_64 strip
 stage linux-aarch64 aarch64-linux-gnu-strip
 tarball linux-x86_64 linux-x86_64
 tarball linux-aarch64 linux-aarch64
-deb linux-x86_64 amd64
-deb linux-aarch64 arm64
+deb linux-x86_64 amd64 g++
+deb linux-aarch64 arm64 aarch64-linux-gnu-g++
 windows_zip
 cp "$work/build-web/modpow-sheet.html" "dist/modpow-sheet-$version-web.html"
 (cd dist && sha256sum -- *.deb *.tar.gz *.zip *.html >SHA256SUMS)

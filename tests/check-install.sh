@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs a build into a scratch root and checks that exactly the program,
-# its manual page, the README and the LICENSE are installed, where the
+# its manual page, the README, the LICENSE and the NOTICES are installed, where the
 # GNU install directories put them; no test is installed.
 #   check-install.sh BUILD_DIR
 set -euo pipefail
@@ -11,6 +11,7 @@ DESTDIR=$root cmake --install "$build" --prefix /opt/modpow >/dev/null
 installed=$(cd "$root" && find . -type f | sort)
 want="./opt/modpow/bin/modpow-sheet
 ./opt/modpow/share/doc/modpow-sheet/LICENSE
+./opt/modpow/share/doc/modpow-sheet/NOTICES
 ./opt/modpow/share/doc/modpow-sheet/README.md
 ./opt/modpow/share/man/man1/modpow-sheet.1"
 if [ "$installed" != "$want" ]; then

@@ -23,8 +23,14 @@ pass() { echo "ok: $*"; }
 # Two clones at paths of different lengths, built one after the other.
 a=$work/a/modpow-sheet
 b=$work/second-clone/somewhat/deeper/modpow-sheet
+# The second has an uncommitted version bump, which must change nothing:
+# the release is built from HEAD, names and version resource alike.
 for clone in "$a" "$b"; do
   git clone -q "$top" "$clone"
+  if [ "$clone" = "$b" ]; then
+    sed -i 's/^project(modpow-sheet VERSION [0-9.]*/project(modpow-sheet VERSION 9.9.9/' "$clone/CMakeLists.txt"
+    git -C "$clone" diff --quiet && { echo "FAIL: the version bump did not apply" >&2; exit 1; }
+  fi
   bash "$clone/packaging/release.sh" >"$clone.log" 2>&1 || { cat "$clone.log" >&2; exit 1; }
 done
 names=$(cd "$a/dist" && ls)
@@ -79,6 +85,7 @@ for arch in amd64 arm64; do
   fi
   contents=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$')
   want="./usr/bin/modpow-sheet
+./usr/share/doc/modpow-sheet/NOTICES
 ./usr/share/doc/modpow-sheet/README.md
 ./usr/share/doc/modpow-sheet/changelog.gz
 ./usr/share/doc/modpow-sheet/copyright
@@ -92,6 +99,15 @@ Architecture: $arch
 Section: math
 Priority: optional"
   [ "$fields" = "$want_fields" ] && pass "$arch package fields" || fail "$arch package fields: $fields"
+  # Static: the source packages of the C library and of GCC's runtime that
+  # are linked in, each with its exact version.
+  built_using=$(dpkg-deb -f "$deb" Built-Using)
+  if grep -Eq '^[a-z0-9.+-]+ \(= [^)]+\), [a-z0-9.+-]+ \(= [^)]+\)$' <<<"$built_using" &&
+    { [ "$arch" != amd64 ] || grep -q "glibc (= $(dpkg-query -W -f='${Version}' libc6-dev))" <<<"$built_using"; }; then
+    pass "$arch package Built-Using: $built_using"
+  else
+    fail "$arch package Built-Using: '$built_using'"
+  fi
 done
 root=$work/root
 dpkg -x "$dist/modpow-sheet_${version}_amd64.deb" "$root"
@@ -109,6 +125,7 @@ for platform in linux-x86_64 linux-aarch64; do
   list=$(tar -tzf "$dist/$base.tar.gz")
   want="$base/
 $base/LICENSE
+$base/NOTICES
 $base/README.md
 $base/modpow-sheet
 $base/modpow-sheet.1"
@@ -120,15 +137,33 @@ works_a_sheet "the program from the x86-64 tarball" "$work/modpow-sheet-$version
 base=modpow-sheet-$version-windows-x86_64
 list=$(unzip -Z1 "$dist/$base.zip")
 want="$base/
-$base/LICENSE
+$base/LICENSE.txt
+$base/NOTICES.txt
 $base/README.txt
 $base/modpow-sheet.exe"
 [ "$list" = "$want" ] && pass "$base.zip holds one folder" || fail "$base.zip holds: $list"
 unzip -q "$dist/$base.zip" -d "$work"
-if [ "$(grep -c $'\r$' "$work/$base/README.txt")" = "$(wc -l <"$work/$base/README.txt")" ]; then
-  pass "README.txt has CR LF line ends"
+for text in README.txt LICENSE.txt NOTICES.txt; do
+  if [ "$(grep -c $'\r$' "$work/$base/$text")" = "$(wc -l <"$work/$base/$text")" ]; then
+    pass "$text has CR LF line ends"
+  else
+    fail "$text does not have CR LF line ends"
+  fi
+done
+# Written for Windows users: how to start it, and past SmartScreen.
+for words in "modpow-sheet.exe" "More info" "Run anyway" "$base.zip"; do
+  grep -qF "$words" "$work/$base/README.txt" || fail "README.txt does not say \"$words\""
+done
+# The notices name every library linked into the Windows program.
+for library in mingw-w64 winpthreads libstdc++ libgcc; do
+  grep -q "$library" "$work/$base/NOTICES.txt" || fail "NOTICES.txt does not name $library"
+done
+# The application manifest: run as the invoker, written for Windows 10/11.
+manifest=$(strings -a "$work/$base/modpow-sheet.exe")
+if grep -q 'level="asInvoker"' <<<"$manifest" && grep -q '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' <<<"$manifest"; then
+  pass "the program embeds its manifest"
 else
-  fail "README.txt does not have CR LF line ends"
+  fail "no application manifest (asInvoker, Windows 10/11) in the program"
 fi
 # The version resource, read back from the file as Windows shows it.
 resource=$(strings -el "$work/$base/modpow-sheet.exe")
