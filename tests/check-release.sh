@@ -186,6 +186,9 @@ fi
 web=$dist/modpow-sheet-$version-web.html
 grep -q "modpow-sheet $version\." "$web" && pass "the web page shows version $version" ||
   fail "the web page does not show version $version"
+for library in "musl libc" "LLVM libc++" "emscripten"; do
+  grep -q "$library" "$web" || fail "the web page's notices do not name $library"
+done
 grep -q "connect-src 'none'" "$web" && pass "the web page forbids every connection" ||
   fail "the web page has no connect-src 'none'"
 tools=$top/build
