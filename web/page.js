@@ -141,8 +141,13 @@
     this.serveRead();
   };
 
+  // One key, tap or click ends the wait once; what else the same gesture
+  // brings (a tap's click after its pointer event) finds it over.
   Run.prototype.pressKey = function () {
     var done = this.pendingKey;
+    if (!done) {
+      return;
+    }
     this.pendingKey = null;
     setState('running');
     done();
@@ -287,12 +292,15 @@
     }
   });
 
-  // A tablet has no keys until its keyboard is up: a tap ends the wait.
-  transcript.addEventListener('click', function () {
+  // A tablet has no keys until its keyboard is up: a tap ends the wait,
+  // as does a click.
+  function onTap() {
     if (body.dataset.state === 'key') {
       current.pressKey();
     }
-  });
+  }
+  transcript.addEventListener('pointerdown', onTap);
+  transcript.addEventListener('click', onTap);
 
   again.addEventListener('click', function () {
     if (body.dataset.state === 'ended') {

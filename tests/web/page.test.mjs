@@ -238,13 +238,17 @@ describe('the web page', {skip: skipWhy ?? false}, () => {
       });
     }
 
-    test('a tap on the transcript ends it', async () => {
-      await fresh();
-      await typeLine('3 5 7');
-      await waitFor('key');
-      await page.click('#transcript');
-      await waitFor('ended');
-    });
+    for (const [name, gesture] of [['a click', (p) => p.click('#transcript')],
+      ['a tap on a touch screen', (p) => p.tap('#transcript')]]) {
+      test(`${name} on the transcript ends it`, async () => {
+        await fresh();
+        await typeLine('3 5 7');
+        await waitFor('key');
+        await gesture(page);
+        await waitFor('ended');
+        assert.equal((await readTranscript(page)).status, '0');
+      });
+    }
 
     test('a key typed before the wait began ends it at once', async () => {
       await fresh();
