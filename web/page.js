@@ -141,8 +141,8 @@
     this.serveRead();
   };
 
-  // One key, tap or click ends the wait once; what else the same gesture
-  // brings (a tap's click after its pointer event) finds it over.
+  // One key or tap ends the wait once; what else the same gesture brings
+  // (an on-screen keyboard's text after its keydown) finds it over.
   Run.prototype.pressKey = function () {
     var done = this.pendingKey;
     if (!done) {
@@ -292,15 +292,13 @@
     }
   });
 
-  // A tablet has no keys until its keyboard is up: a tap ends the wait,
-  // as does a click.
-  function onTap() {
+  // A tablet has no keys until its keyboard is up: a tap ends the wait
+  // (browsers make a click of it), as does a click.
+  transcript.addEventListener('click', function () {
     if (body.dataset.state === 'key') {
       current.pressKey();
     }
-  }
-  transcript.addEventListener('pointerdown', onTap);
-  transcript.addEventListener('click', onTap);
+  });
 
   again.addEventListener('click', function () {
     if (body.dataset.state === 'ended') {
