@@ -239,8 +239,10 @@ describe('the web page', {skip: skipWhy ?? false}, () => {
     }
 
     for (const [name, gesture] of [['a click', (p) => p.click('#transcript')],
-      ['a tap on a touch screen', (p) => p.tap('#transcript')]]) {
-      test(`${name} on the transcript ends it`, async () => {
+      ['a tap on a touch screen', (p) => p.tap('#transcript')],
+      // Text with no key event, as on-screen keyboards often send it.
+      ['text from an on-screen keyboard', (p) => p.keyboard.sendCharacter('x')]]) {
+      test(`${name} ends it`, async () => {
         await fresh();
         await typeLine('3 5 7');
         await waitFor('key');
