@@ -196,12 +196,12 @@ long JobDriver::cpu_ms_over(int ms) const
 
 bool JobDriver::signal(int sig) const
 {
-    return kill(-group_, sig) == 0;
+    return group_ > 0 && kill(-group_, sig) == 0;
 }
 
 bool JobDriver::to_foreground() const
 {
-    return tcsetpgrp(tty_, group_) == 0 && signal(SIGCONT);
+    return group_ > 0 && tcsetpgrp(tty_, group_) == 0 && signal(SIGCONT);
 }
 
 bool JobDriver::to_background() const

@@ -174,11 +174,20 @@ const auto signal_name = [](const testing::TestParamInfo<NamedSignal>& info) { r
 
 class EndingSignal : public KeyWait, public testing::WithParamInterface<NamedSignal> {
   protected:
-    // The faults among them would leave a core file behind.
+    // The faults among them would leave a core file behind.  A sanitizer
+    // build of the program catches those faults with handlers of its own,
+    // even where the caller ignores them: it is told to leave them alone.
     void SetUp() override
     {
         const rlimit no_core = {0, 0};
         ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0);
+        const char* options = std::getenv("ASAN_OPTIONS");
+        const std::string own =
+            "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
+        if (options == nullptr || std::string(options).find(own) == std::string::npos) {
+            const std::string all = options != nullptr ? std::string(options) + ":" + own : own;
+            ASSERT_EQ(setenv("ASAN_OPTIONS", all.c_str(), 1), 0);
+        }
     }
 
     void expect_ended_by(int sig)
@@ -194,7 +203,7 @@ class EndingSignal : public KeyWait, public testing::WithParamInterface<NamedSig
 TEST_P(EndingSignal, RestoresTheModeAndStillEndsByTheSignal)
 {
     ASSERT_NO_FATAL_FAILURE(start_waiting(program));
-    ASSERT_EQ(kill(run_.pid, GetParam().number), 0);
+    ASSERT_TRUE(signal_run(run_, GetParam().number));
     expect_ended_by(GetParam().number);
 }
 
@@ -212,10 +221,10 @@ TEST_P(EndingSignal, IgnoredByTheCallerStaysIgnored)
     if (HasFatalFailure()) {
         return;
     }
-    ASSERT_EQ(kill(run_.pid, ignored), 0);
+    ASSERT_TRUE(signal_run(run_, ignored));
     expect_still_waiting();
     const int later = ignored == SIGINT ? SIGTERM : SIGINT;
-    ASSERT_EQ(kill(run_.pid, later), 0);
+    ASSERT_TRUE(signal_run(run_, later)) << "the run ended on the ignored signal";
     expect_ended_by(later);
 }
 

@@ -320,6 +320,11 @@ RunState run_state(PtyRun& run)
     return cpu_ms(run.pid) - before > 40 ? RunState::spinning : RunState::waiting;
 }
 
+bool signal_run(const PtyRun& run, int sig)
+{
+    return run.pid > 0 && kill(run.pid, sig) == 0;
+}
+
 void close_run(PtyRun& run)
 {
     if (run.pid > 0) {

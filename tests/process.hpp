@@ -59,6 +59,11 @@ RunState run_state(PtyRun& run);
 // Processor time used so far by a live process, in milliseconds.
 long cpu_ms(pid_t pid);
 
+// Sends a signal to the run itself, and to nothing else: false when the
+// run is over (kill with a pid of 0 or -1 would reach the tests' own
+// process group, or every process).
+bool signal_run(const PtyRun& run, int sig);
+
 // Ends a run that is still going and closes its descriptors.
 void close_run(PtyRun& run);
 
