@@ -5,9 +5,8 @@
 // MODPOW_CHROMIUM, the browser.
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
-import {copyFileSync, existsSync, mkdtempSync, rmSync} from 'node:fs';
+import {copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {createRequire} from 'node:module';
-import {readFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
@@ -26,7 +25,15 @@ async function whyNot() {
     }
   }
   const loaded = await loadPuppeteer();
-  return loaded.why ?? null;
+  if (loaded.why) {
+    return loaded.why;
+  }
+  try {
+    await (await launch(loaded.puppeteer, env.MODPOW_CHROMIUM)).close();
+  } catch (error) {
+    return `Chromium cannot run here: ${error.message}`;
+  }
+  return null;
 }
 
 const skipWhy = await whyNot();
