@@ -125,56 +125,56 @@ bool JobDriver::mode_is_as_before() const
     return tcgetattr(tty_, &now) == 0 && same_mode(now, before_);
 }
 
-bool JobDriver::wait_raw(int ms) const
+bool JobDriver::poll_until(int ms, const std::function<bool()>& done) const
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-    while (!is_raw()) {
+    for (;;) {
+        drain();
+        if (done()) {
+            return true;
+        }
         if (Clock::now() > deadline) {
             return false;
         }
-        drain();
         pause_ms(2);
     }
-    return true;
+}
+
+bool JobDriver::wait_raw(int ms) const
+{
+    return poll_until(ms, [this] { return is_raw(); });
 }
 
 bool JobDriver::wait_stopped(int ms)
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < deadline) {
-        const pid_t got = waitpid(job_, &wstatus_, WNOHANG | WUNTRACED);
-        if (got == job_) {
-            if (WIFSTOPPED(wstatus_)) {
-                return true;
-            }
-            ended_ = true;
+    bool stopped = false;
+    (void)poll_until(ms, [this, &stopped] {
+        if (waitpid(job_, &wstatus_, WNOHANG | WUNTRACED) != job_) {
             return false;
         }
-        drain();
-        pause_ms(2);
-    }
-    return false;
+        stopped = WIFSTOPPED(wstatus_);
+        ended_ = !stopped;
+        return true;
+    });
+    return stopped;
 }
 
 bool JobDriver::wait_end(int ms)
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-    while (!ended_ && Clock::now() < deadline) {
+    return poll_until(ms, [this] {
+        if (ended_) {
+            return true;
+        }
         if (end_pipe_ >= 0) {
             // Not our child: its end is the pipe's.
             pollfd pfd = {end_pipe_, POLLIN, 0};
             char byte = 0;
-            if (poll(&pfd, 1, 2) == 1 && read(end_pipe_, &byte, 1) == 0) {
-                ended_ = true;
-            }
-        } else if (waitpid(job_, &wstatus_, WNOHANG) == job_) {
-            ended_ = true;
+            ended_ = poll(&pfd, 1, 0) == 1 && read(end_pipe_, &byte, 1) == 0;
         } else {
-            pause_ms(2);
+            ended_ = waitpid(job_, &wstatus_, WNOHANG) == job_;
         }
-        drain();
-    }
-    return ended_;
+        return ended_;
+    });
 }
 
 bool JobDriver::ended_by_exit(int status) const

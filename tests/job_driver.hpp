@@ -62,6 +62,10 @@ class JobDriver {
     void end_job() const;
 
   private:
+    // Checks done() every few milliseconds, keeping the terminal drained,
+    // until it is true (then true) or the time runs out (then false).
+    bool poll_until(int ms, const std::function<bool()>& done) const;
+
     int master_;
     int tty_;
     termios before_{};

@@ -48,14 +48,12 @@ TEST(JobDriver, StoppedTwiceTheModeGoesBackEachTime)
     EXPECT_EQ(run_in_session([](JobDriver& job) {
                   CHECK(job.start({}), "not started");
                   CHECK(job.wait_raw(wait_ms), "the wait never went raw");
-                  for (int stop = 0; stop < 2; ++stop) {
-                      const std::string found = stop_and_check(job);
-                      CHECK(found.empty(), found + (stop == 0 ? " (first stop)" : " (second stop)"));
-                      if (stop == 0) {
-                          CHECK(job.to_foreground(), "fg failed");
-                          CHECK(job.wait_raw(wait_ms), "after the first fg, the wait is not raw");
-                      }
-                  }
+                  std::string found = stop_and_check(job);
+                  CHECK(found.empty(), found + " (first stop)");
+                  CHECK(job.to_foreground(), "fg failed");
+                  CHECK(job.wait_raw(wait_ms), "after the first fg, the wait is not raw");
+                  found = stop_and_check(job);
+                  CHECK(found.empty(), found + " (second stop)");
                   return take_one_key_and_end(job);
               }),
               "");
