@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Makes the one-file page: the page template with its style, the compiled
-program and the page script inlined, and a security policy that allows
+program and the page's scripts inlined, and a security policy that allows
 exactly these inline pieces, by their hashes, and nothing from anywhere.
+The page's scripts are joined, in the order given, into one strict-mode
+function, so that they share their names with each other and with nothing
+else.
 
-usage: inline.py VERSION PAGE.html PAGE.css PROGRAM.js PAGE.js OUT.html
+usage: inline.py VERSION PAGE.html PAGE.css PROGRAM.js OUT.html SCRIPT.js...
 """
 import base64
 import hashlib
@@ -21,10 +24,10 @@ def read(path):
         return f.read()
 
 
-def main(version, page_path, css_path, program_path, script_path, out_path):
+def main(version, page_path, css_path, program_path, out_path, *script_paths):
     style = read(css_path)
     program = read(program_path)
-    script = read(script_path)
+    script = "(function () {\n'use strict';\n" + "".join(read(p) for p in script_paths) + "})();\n"
     for name, text in (("program", program), ("page script", script)):
         if re.search(r"</script", text, re.IGNORECASE):
             sys.exit(f"inline.py: the {name} contains '</script' and cannot be inlined")
@@ -54,6 +57,6 @@ def main(version, page_path, css_path, program_path, script_path, out_path):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 7:
+    if len(sys.argv) < 7:
         sys.exit(__doc__)
     main(*sys.argv[1:])

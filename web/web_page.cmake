@@ -40,12 +40,15 @@ endif()
 set_property(TARGET modpow-sheet PROPERTY CXX_LINKER_LAUNCHER
   ${CMAKE_COMMAND} -E env "NODE_PATH=${web_node_path}")
 
+# The page's scripts, in the order that they need each other: the view, a
+# run's life, the line discipline, and the page's start.
+set(web_scripts ${web_dir}/view.js ${web_dir}/run.js ${web_dir}/line.js ${web_dir}/page.js)
 add_custom_command(
   OUTPUT ${PROJECT_BINARY_DIR}/modpow-sheet.html
   COMMAND Python3::Interpreter ${web_dir}/inline.py ${PROJECT_VERSION}
-          ${web_dir}/page.html ${web_dir}/page.css $<TARGET_FILE:modpow-sheet> ${web_dir}/page.js
-          ${PROJECT_BINARY_DIR}/modpow-sheet.html
-  DEPENDS modpow-sheet ${web_dir}/inline.py ${web_dir}/page.html ${web_dir}/page.css ${web_dir}/page.js
+          ${web_dir}/page.html ${web_dir}/page.css $<TARGET_FILE:modpow-sheet>
+          ${PROJECT_BINARY_DIR}/modpow-sheet.html ${web_scripts}
+  DEPENDS modpow-sheet ${web_dir}/inline.py ${web_dir}/page.html ${web_dir}/page.css ${web_scripts}
   COMMENT "Inlining the program, its script and its style into modpow-sheet.html"
   VERBATIM)
 add_custom_target(web_page ALL DEPENDS ${PROJECT_BINARY_DIR}/modpow-sheet.html)

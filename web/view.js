@@ -1,0 +1,259 @@
+// The view: what the page shows of the runs, and where it keeps the reader.
+//
+// For tests and for people alike:
+//   #transcript   the current run's text in order: what the user typed in
+//                 elements of class "typed", standard error in elements of
+//                 class "stderr", everything else standard output as written
+//   #earlier .sheet          each finished earlier run, oldest first, its
+//                            text kept as it was in #transcript, then an
+//                            element of class "end" that says how it ended
+//   #line         the input line
+//   body.dataset.state       "loading", "running", "input" (the program
+//                            waits for a line), "key" (the closing key
+//                            wait) or "ended"
+//   body.dataset.exitStatus  the run's exit status, once ended
+var view = (function () {
+  var body = document.body;
+  var transcript = document.getElementById('transcript');
+  var earlier = document.getElementById('earlier');
+  var line = document.getElementById('line');
+  var lineName = document.getElementById('line-name');
+  var entry = line.parentNode;
+  var statusLine = document.getElementById('status');
+  var again = document.getElementById('again');
+  var copy = document.getElementById('copy');
+  var note = document.getElementById('note');
+  var genericName = lineName.textContent;
+
+  // Standard output since the last line break on the sheet: the program's
+  // question while it waits for a line.
+  var prompt = '';
+
+  function state() {
+    return body.dataset.state;
+  }
+
+  function append(text, kind) {
+    if (text === '') {
+      return;
+    }
+    var last = transcript.lastChild;
+    if (kind === null) {
+      if (last && last.nodeType === Node.TEXT_NODE) {
+        last.appendData(text);
+      } else {
+        transcript.appendChild(document.createTextNode(text));
+      }
+      var joined = prompt + text;
+      prompt = joined.slice(joined.lastIndexOf('\n') + 1);
+    } else {
+      if (last && last.nodeType === Node.ELEMENT_NODE && last.className === kind) {
+        last.textContent += text;
+      } else {
+        var span = document.createElement('span');
+        span.className = kind;
+        span.textContent = text;
+        transcript.appendChild(span);
+      }
+      if (text.indexOf('\n') >= 0) {
+        prompt = '';
+      }
+    }
+    reveal();
+  }
+
+  // Keeps the newest line of the sheet and what the reader acts on next in
+  // the part of the page that is really on screen: with an on-screen
+  // keyboard up, that is the visual viewport, not the window.  What is
+  // acted on next wins where both do not fit.
+  function reveal() {
+    var now = state();
+    var top;
+    var bottom;
+    if (now === 'ended') {
+      top = statusLine.getBoundingClientRect().top;
+      bottom = Math.max(again.getBoundingClientRect().bottom, statusLine.getBoundingClientRect().bottom);
+    } else {
+      top = newestLineTop();
+      bottom = (now === 'key' ? statusLine : entry).getBoundingClientRect().bottom;
+    }
+    var visual = window.visualViewport;
+    var margin = 8;
+    var viewTop = (visual ? visual.offsetTop : 0) + margin;
+    var viewBottom = (visual ? visual.offsetTop + visual.height : window.innerHeight) - margin;
+    var by = 0;
+    if (bottom > viewBottom) {
+      by = bottom - viewBottom;
+    } else if (top < viewTop) {
+      by = Math.max(top - viewTop, bottom - viewBottom);
+    }
+    if (by !== 0) {
+      window.scrollBy(0, by);
+    }
+  }
+
+  function newestLineTop() {
+    var box = transcript.getBoundingClientRect();
+    var style = getComputedStyle(transcript);
+    var lineHeight = parseFloat(style.lineHeight) || parseFloat(style.fontSize) * 1.4;
+    return Math.max(box.top, box.bottom - parseFloat(style.paddingBottom) - lineHeight);
+  }
+
+  function setState(next) {
+    body.dataset.state = next;
+    lineName.textContent = next === 'input' && prompt.trim() !== '' ? prompt.trim() : genericName;
+    if (next === 'input' || next === 'key') {
+      reveal();
+    }
+  }
+
+  function say(words, detail) {
+    statusLine.textContent = words;
+    if (detail) {
+      var small = document.createElement('small');
+      small.textContent = detail;
+      statusLine.append(' ', small);
+    }
+  }
+
+  function waiting() {
+    say('Tap the sheet or press any key to finish.');
+    reveal();
+  }
+
+  // How a run ended, in plain words; the status itself for those who want it.
+  function endWords(status) {
+    if (status === 0) {
+      return 'Finished.';
+    }
+    if (status === 1) {
+      return 'These numbers could not be worked; the message above says why.';
+    }
+    if (status === 130) {
+      return 'The run was stopped.';
+    }
+    return 'The run ended.';
+  }
+
+  function ended(status, words) {
+    body.dataset.exitStatus = String(status);
+    setState('ended');
+    say(words || endWords(status), 'Exit status ' + status + '.');
+    again.hidden = false;
+    copy.hidden = transcript.textContent === '';
+    // The next step is the button: in view, and focused without bringing
+    // up an on-screen keyboard, so that the whole sheet can be read.
+    again.focus({preventScroll: true});
+    reveal();
+  }
+
+  // A new run's empty sheet; the finished one, if it has any text, goes to
+  // the end of the earlier sheets with its end line.
+  function newSheet() {
+    if (transcript.firstChild && body.dataset.exitStatus !== undefined) {
+      keep(Number(body.dataset.exitStatus));
+    }
+    transcript.textContent = '';
+    prompt = '';
+    statusLine.textContent = '';
+    note.textContent = '';
+    again.hidden = true;
+    copy.hidden = true;
+    delete body.dataset.exitStatus;
+    line.value = '';
+    setState('loading');
+  }
+
+  function keep(status) {
+    var sheet = document.createElement('div');
+    sheet.className = 'sheet';
+    while (transcript.firstChild) {
+      sheet.appendChild(transcript.firstChild);
+    }
+    var end = document.createElement('div');
+    end.className = 'end';
+    var words = document.createElement('span');
+    words.textContent = endWords(status) + ' Exit status ' + status + '.';
+    var button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'copy';
+    button.textContent = 'Copy sheet';
+    end.append(words, ' ', button);
+    sheet.appendChild(end);
+    earlier.appendChild(sheet);
+    earlier.hidden = false;
+  }
+
+  function clearEarlier() {
+    var sheets = earlier.querySelectorAll('.sheet');
+    for (var i = 0; i < sheets.length; i++) {
+      sheets[i].remove();
+    }
+    earlier.hidden = true;
+  }
+
+  // A sheet's text as the program wrote it and the user typed it, without
+  // its end line.
+  function sheetText(sheet) {
+    var text = '';
+    for (var node = sheet.firstChild; node; node = node.nextSibling) {
+      if (!(node.nodeType === Node.ELEMENT_NODE && node.classList.contains('end'))) {
+        text += node.textContent;
+      }
+    }
+    return text;
+  }
+
+  // Copies plain text: through the copy command where the browser allows
+  // it (it needs no permission, from file:// too), else the clipboard API.
+  function copyText(text) {
+    var copied = false;
+    function onCopy(event) {
+      event.clipboardData.setData('text/plain', text);
+      event.preventDefault();
+      copied = true;
+    }
+    document.addEventListener('copy', onCopy);
+    try {
+      document.execCommand('copy');
+    } catch (ignored) {
+      copied = false;
+    } finally {
+      document.removeEventListener('copy', onCopy);
+    }
+    var done = copied ? Promise.resolve()
+      : navigator.clipboard ? navigator.clipboard.writeText(text) : Promise.reject(new Error('no clipboard'));
+    done.then(function () {
+      note.textContent = 'Sheet copied.';
+    }, function () {
+      note.textContent = 'This browser did not allow the copy: select the sheet and copy it instead.';
+    });
+  }
+
+  // Once the first line is sent, the introduction gives its room to the sheet.
+  function lineSent() {
+    body.classList.add('sent');
+  }
+
+  if (window.visualViewport) {
+    window.visualViewport.addEventListener('resize', reveal);
+  } else {
+    window.addEventListener('resize', reveal);
+  }
+
+  return {
+    transcript: transcript,
+    line: line,
+    state: state,
+    setState: setState,
+    append: append,
+    waiting: waiting,
+    ended: ended,
+    newSheet: newSheet,
+    clearEarlier: clearEarlier,
+    sheetText: sheetText,
+    copyText: copyText,
+    lineSent: lineSent,
+    reveal: reveal,
+  };
+})();
