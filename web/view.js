@@ -68,28 +68,35 @@ var view = (function () {
   // acted on next wins where both do not fit.
   function reveal() {
     var now = state();
-    var top;
-    var bottom;
-    if (now === 'ended') {
-      top = statusLine.getBoundingClientRect().top;
-      bottom = Math.max(again.getBoundingClientRect().bottom, statusLine.getBoundingClientRect().bottom);
-    } else {
-      top = newestLineTop();
-      bottom = (now === 'key' ? statusLine : entry).getBoundingClientRect().bottom;
-    }
-    var visual = window.visualViewport;
-    var margin = 8;
-    var viewTop = (visual ? visual.offsetTop : 0) + margin;
-    var viewBottom = (visual ? visual.offsetTop + visual.height : window.innerHeight) - margin;
+    var last = now === 'ended' ? again : now === 'key' ? statusLine : entry;
+    var top = now === 'ended' ? statusLine.getBoundingClientRect().top : newestLineTop();
     var by = 0;
-    if (bottom > viewBottom) {
-      by = bottom - viewBottom;
-    } else if (top < viewTop) {
-      by = Math.max(top - viewTop, bottom - viewBottom);
+    var bottom = last.getBoundingClientRect().bottom;
+    var view = visibleArea();
+    if (bottom > view.bottom) {
+      by = bottom - view.bottom;
+    } else if (top < view.top) {
+      by = Math.max(top - view.top, bottom - view.bottom);
     }
     if (by !== 0) {
       window.scrollBy(0, by);
     }
+    // Zoomed in, the window may have no room left to scroll: the visual
+    // viewport itself must move, which only scrolling into view does.
+    var box = last.getBoundingClientRect();
+    view = visibleArea();
+    if (box.bottom > view.bottom || box.top < view.top) {
+      last.scrollIntoView({block: 'end'});
+    }
+  }
+
+  // The part of the window that is on screen, less a margin, in the
+  // coordinates of getBoundingClientRect.
+  function visibleArea() {
+    var visual = window.visualViewport;
+    var margin = 8;
+    var top = visual ? visual.offsetTop : 0;
+    return {top: top + margin, bottom: top + (visual ? visual.height : window.innerHeight) - margin};
   }
 
   function newestLineTop() {
@@ -235,8 +242,17 @@ var view = (function () {
     body.classList.add('sent');
   }
 
+  // An on-screen keyboard coming up shrinks the visual viewport: the line
+  // is brought back into view.  A pinch zoom resizes it too, but then the
+  // reader is looking at something else and the view stays where it is.
   if (window.visualViewport) {
-    window.visualViewport.addEventListener('resize', reveal);
+    var scale = window.visualViewport.scale;
+    window.visualViewport.addEventListener('resize', function () {
+      if (window.visualViewport.scale === scale) {
+        reveal();
+      }
+      scale = window.visualViewport.scale;
+    });
   } else {
     window.addEventListener('resize', reveal);
   }

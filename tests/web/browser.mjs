@@ -16,6 +16,9 @@ const flags = [
   '--disable-quic',
 ];
 
+import {spawnSync} from 'node:child_process';
+import {existsSync} from 'node:fs';
+
 // Returns {puppeteer} or {why}, a reason that the browser cannot run here.
 export async function loadPuppeteer() {
   try {
@@ -57,4 +60,53 @@ export function readTranscript(page) {
       status: document.body.dataset.exitStatus,
     };
   });
+}
+
+// Why the browser tests cannot run here, or null; env names the page
+// (MODPOW_WEB_PAGE) and the browser (MODPOW_CHROMIUM).
+export async function whyNot(env) {
+  for (const [name, path] of [['MODPOW_WEB_PAGE', env.MODPOW_WEB_PAGE], ['MODPOW_CHROMIUM', env.MODPOW_CHROMIUM]]) {
+    if (!path || !existsSync(path)) {
+      return `${name} names no file (emscripten or chromium missing?)`;
+    }
+  }
+  const loaded = await loadPuppeteer();
+  if (loaded.why) {
+    return loaded.why;
+  }
+  try {
+    await (await launch(loaded.puppeteer, env.MODPOW_CHROMIUM)).close();
+  } catch (error) {
+    return `Chromium cannot run here: ${error.message}`;
+  }
+  return null;
+}
+
+// The native program's own run (MODPOW_SHEET): input on a pipe, in a new
+// session with no terminal.
+export function runNative(input) {
+  const r = spawnSync('setsid', ['-w', process.env.MODPOW_SHEET], {input, encoding: 'utf8'});
+  return {out: r.stdout, err: r.stderr, status: r.status};
+}
+
+// The earlier sheets (#earlier .sheet), oldest first, each read as the
+// transcript is, with its end line apart.
+export function readEarlier(page) {
+  return page.evaluate(() => [...document.querySelectorAll('#earlier .sheet')].map((sheet) => {
+    const parts = {out: '', err: '', typed: '', end: ''};
+    for (const node of sheet.childNodes) {
+      if (node.nodeType === Node.TEXT_NODE) {
+        parts.out += node.data;
+      } else if (node.classList.contains('end')) {
+        parts.end += node.textContent;
+      } else if (node.classList.contains('stderr')) {
+        parts.err += node.textContent;
+      } else if (node.classList.contains('typed')) {
+        parts.typed += node.textContent;
+      } else {
+        parts.out += node.textContent;
+      }
+    }
+    return parts;
+  }));
 }

@@ -5,38 +5,19 @@
 // MODPOW_CHROMIUM, the browser.
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
-import {copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync} from 'node:fs';
+import {copyFileSync, mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {launch, loadPuppeteer, readTranscript} from './browser.mjs';
+import {launch, loadPuppeteer, readTranscript, runNative, whyNot} from './browser.mjs';
 
 const env = process.env;
 const pageUrl = env.MODPOW_WEB_PAGE ? pathToFileURL(env.MODPOW_WEB_PAGE).href : '';
 
-// Why the browser tests cannot run here, or null.
-async function whyNot() {
-  for (const [name, path] of [['MODPOW_WEB_PAGE', env.MODPOW_WEB_PAGE], ['MODPOW_CHROMIUM', env.MODPOW_CHROMIUM]]) {
-    if (!path || !existsSync(path)) {
-      return `${name} names no file (emscripten or chromium missing?)`;
-    }
-  }
-  const loaded = await loadPuppeteer();
-  if (loaded.why) {
-    return loaded.why;
-  }
-  try {
-    await (await launch(loaded.puppeteer, env.MODPOW_CHROMIUM)).close();
-  } catch (error) {
-    return `Chromium cannot run here: ${error.message}`;
-  }
-  return null;
-}
-
-const skipWhy = await whyNot();
+const skipWhy = await whyNot(env);
 if (skipWhy) {
   console.log(`web page tests skipped: ${skipWhy}`);
 }
@@ -48,11 +29,6 @@ function runCases() {
   const dumped = spawnSync(env.MODPOW_RUN_CASES, [], {encoding: 'utf8'});
   assert.equal(dumped.status, 0, dumped.stderr);
   return JSON.parse(dumped.stdout);
-}
-
-function runNative(input) {
-  const r = spawnSync('setsid', ['-w', env.MODPOW_SHEET], {input, encoding: 'utf8'});
-  return {out: r.stdout, err: r.stderr, status: r.status};
 }
 
 const interrupted = '130';
@@ -224,7 +200,7 @@ describe('the web page', {skip: skipWhy ?? false}, () => {
 
   describe('the key wait', () => {
     const ending = [['a letter', 'x'], ['a digit', '4'], ['Enter', 'Enter'], ['Esc', 'Escape'],
-      ['Tab', 'Tab'], ['an arrow', 'ArrowUp'], ['a function key', 'F5'], ['Home', 'Home']];
+      ['Tab', 'Tab'], ['an arrow', 'ArrowUp'], ['a function key', 'F2'], ['Home', 'Home']];
     const notEnding = ['Shift', 'Control', 'Alt', 'Meta', 'CapsLock'];
 
     for (const [name, key] of ending) {
@@ -281,7 +257,7 @@ describe('the web page', {skip: skipWhy ?? false}, () => {
     await waitFor('key');
     await page.keyboard.press('Enter');
     await waitFor('ended');
-    assert.match(await page.$eval('#status', (s) => s.textContent), /ended with exit status 0/);
+    assert.match(await page.$eval('#status', (s) => s.textContent), /^Finished\. Exit status 0\.$/);
     await page.keyboard.press('Enter');
     await waitFor('input');
     assert.equal((await readTranscript(page)).out, 'Please enter your number: ');
@@ -355,32 +331,5 @@ describe('the web page', {skip: skipWhy ?? false}, () => {
       label: document.querySelector('label[for="line"]')?.textContent,
     }));
     assert.deepEqual(roles, {log: 'log', label: 'Your input'});
-  });
-
-  test('printed, the page is the sheet alone, black on white', async () => {
-    await fresh();
-    await typeLine('3 300 0');
-    await waitFor('key');
-    await page.keyboard.press('x');
-    await waitFor('ended');
-    await page.emulateMediaType('print');
-    const view = await page.evaluate(() => {
-      const shown = (el) => el.getClientRects().length > 0 && getComputedStyle(el).visibility !== 'hidden';
-      const colours = (el) => [getComputedStyle(el).color, getComputedStyle(el).backgroundColor];
-      const transcript = document.getElementById('transcript');
-      return {
-        shown: [...document.querySelectorAll('h1, p, label, input, button, #transcript')]
-          .filter(shown).map((el) => el.id || el.tagName),
-        sheet: colours(transcript),
-        body: getComputedStyle(document.body).backgroundColor,
-        parts: [...transcript.querySelectorAll('span')].map((s) => getComputedStyle(s).color),
-      };
-    });
-    await page.emulateMediaType(null);
-    assert.deepEqual(view.shown, ['transcript']);
-    assert.deepEqual(view.sheet, ['rgb(0, 0, 0)', 'rgb(255, 255, 255)']);
-    assert.equal(view.body, 'rgb(255, 255, 255)');
-    assert.ok(view.parts.length > 0);
-    assert.ok(view.parts.every((c) => c === 'rgb(0, 0, 0)'), `coloured text on paper: ${view.parts}`);
   });
 });

@@ -1,0 +1,624 @@
+// The web page as students and teachers use it, on a phone (Chromium's
+// phone emulation, with the events that on-screen keyboards send) and on a
+// desktop: no stray key changes or loses a sheet, every sheet is kept, the
+// line stays in view, the words, the input's name, normalised input, the
+// browser's own keys, copy and print.
+// Environment as for page.test.mjs: MODPOW_WEB_PAGE, MODPOW_SHEET,
+// MODPOW_CHROMIUM.
+import assert from 'node:assert/strict';
+import {readFileSync} from 'node:fs';
+import {createRequire} from 'node:module';
+import {after, before, describe, test} from 'node:test';
+import {pathToFileURL} from 'node:url';
+
+import {launch, loadPuppeteer, readEarlier, readTranscript, runNative, whyNot} from './browser.mjs';
+
+const env = process.env;
+const pageUrl = env.MODPOW_WEB_PAGE ? pathToFileURL(env.MODPOW_WEB_PAGE).href : '';
+
+const skipWhy = await whyNot(env);
+if (skipWhy) {
+  console.log(`web page tests skipped: ${skipWhy}`);
+}
+const {puppeteer} = skipWhy ? {} : await loadPuppeteer();
+
+// A phone as Chromium emulates it, and a desktop of the common size.
+const phone = {name: 'phone', viewport: {width: 390, height: 844, isMobile: true, hasTouch: true}};
+const desktop = {name: 'desktop', viewport: {width: 1366, height: 768}};
+// What an on-screen keyboard leaves of the phone's height.
+const keyboardUp = {...phone.viewport, height: 380};
+
+let browser;
+
+// One tab on the page, driven as a person on the device would drive it.
+class Tab {
+  static async open(device) {
+    const tab = new Tab();
+    tab.device = device;
+    tab.page = await browser.newPage();
+    await tab.page.setViewport(device.viewport);
+    tab.cdp = await tab.page.createCDPSession();
+    await tab.page.goto(pageUrl);
+    await tab.until('input');
+    return tab;
+  }
+
+  async close() {
+    await this.page.close();
+  }
+
+  async until(...states) {
+    await this.page.waitForFunction(
+      (wanted) => wanted.includes(document.body.dataset.state), {timeout: 10000}, states);
+    return this.state();
+  }
+
+  state() {
+    return this.page.evaluate(() => document.body.dataset.state);
+  }
+
+  // A key as an Android keyboard sends it: "Unidentified" (229), then its
+  // text as inserted text, then the key's release.
+  async androidKey(text) {
+    const key = {key: 'Unidentified', code: '', windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229};
+    await this.cdp.send('Input.dispatchKeyEvent', {type: 'rawKeyDown', ...key});
+    await this.cdp.send('Input.insertText', {text});
+    await this.cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', ...key});
+  }
+
+  // A line typed on the device: on the phone key by key as its keyboard
+  // sends them, then its Enter; on the desktop as a keyboard types.
+  async typeLine(text) {
+    if (this.device === phone) {
+      for (const ch of text) {
+        await this.androidKey(ch);
+      }
+    } else {
+      await this.page.type('#line', text);
+    }
+    await this.page.keyboard.press('Enter');
+  }
+
+  // A new run, as the device starts one: a tap on the button, or Enter.
+  async runAgain() {
+    if (this.device === phone) {
+      await this.page.tap('#again');
+    } else {
+      await this.page.keyboard.press('Enter');
+    }
+    await this.until('input');
+  }
+
+  // 3 5 7 typed a line a time, up to the key wait.
+  async workSheet(numbers = ['3', '5', '7']) {
+    for (const n of numbers) {
+      assert.equal(await this.until('input', 'key', 'ended'), 'input');
+      await this.typeLine(n);
+    }
+    return this.until('key', 'ended');
+  }
+
+  async chord(...keys) {
+    for (const key of keys) {
+      await this.page.keyboard.down(key);
+    }
+    for (const key of [...keys].reverse()) {
+      await this.page.keyboard.up(key);
+    }
+  }
+
+  text(selector) {
+    return this.page.$eval(selector, (el) => el.textContent);
+  }
+}
+
+// Whether each element is wholly inside the visual viewport: what is
+// really on screen, also with an on-screen keyboard up.
+function inView(tab, selectors) {
+  return tab.page.evaluate((wanted) => {
+    const v = window.visualViewport;
+    const seen = (r) => r.top >= v.offsetTop - 0.5 && r.bottom <= v.offsetTop + v.height + 0.5 && r.height > 0;
+    const out = {};
+    for (const s of wanted) {
+      out[s] = seen(document.querySelector(s).getBoundingClientRect());
+    }
+    // The newest line of the sheet: its last character that shows.
+    const sheet = document.getElementById('transcript');
+    const walker = document.createTreeWalker(sheet, NodeFilter.SHOW_TEXT);
+    let last = null;
+    for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+      if (n.data.trim() !== '') {
+        last = n;
+      }
+    }
+    if (last) {
+      const range = document.createRange();
+      const end = last.data.trimEnd().length;
+      range.setStart(last, end - 1);
+      range.setEnd(last, end);
+      out['newest line'] = seen(range.getBoundingClientRect());
+    }
+    return out;
+  }, selectors);
+}
+
+function allTrue(where, seen) {
+  for (const [what, shown] of Object.entries(seen)) {
+    assert.ok(shown, `${where}: ${what} is not in the visual viewport`);
+  }
+}
+
+async function clipboard(tab) {
+  return tab.page.evaluate(() => navigator.clipboard.readText());
+}
+
+async function emptyClipboard(tab) {
+  await tab.page.evaluate(() => navigator.clipboard.writeText(''));
+}
+
+const native357 = () => runNative('3 5 7\n');
+
+describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
+  before(async () => {
+    browser = await launch(puppeteer, env.MODPOW_CHROMIUM);
+    await browser.defaultBrowserContext().overridePermissions('file://', ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  });
+  after(async () => {
+    await browser?.close();
+  });
+
+  describe('nothing of the key that ends the wait reaches the next run', () => {
+    // How each gesture ends the wait of a sheet for 9 5 7; the next sheet
+    // must then be for 3 5 7 and nothing else.
+    const endings = [
+      ['an Android key with its text', (tab) => tab.androidKey('4')],
+      ['a composition finished at the wait', async (tab) => {
+        await tab.cdp.send('Input.imeSetComposition', {text: '4', selectionStart: 1, selectionEnd: 1});
+        await tab.cdp.send('Input.insertText', {text: '4'});
+      }],
+      ['a composition started at the wait and finished at the end', async (tab) => {
+        await tab.cdp.send('Input.imeSetComposition', {text: '4', selectionStart: 1, selectionEnd: 1});
+        await tab.until('ended');
+        await tab.page.focus('#line');
+        await tab.cdp.send('Input.insertText', {text: '4'});
+      }],
+      ['text that arrives after the run ended', async (tab) => {
+        await tab.page.keyboard.press('x');
+        await tab.until('ended');
+        await tab.page.focus('#line');
+        await tab.page.keyboard.sendCharacter('4');
+      }],
+      ['Enter held down', async (tab) => {
+        for (let i = 0; i < 4; i++) {
+          await tab.page.keyboard.down('Enter'); // the later ones auto-repeat
+        }
+        await tab.until('ended');
+        await tab.page.keyboard.up('Enter');
+      }],
+    ];
+    for (const device of [phone, desktop]) {
+      for (const [name, end] of endings) {
+        test(`${device.name}: ${name}`, async () => {
+          const tab = await Tab.open(device);
+          try {
+            assert.equal(await tab.workSheet(['9', '5', '7']), 'key');
+            await end(tab);
+            await tab.until('ended');
+            const first = await readTranscript(tab.page);
+            assert.equal(first.typed, '9\n5\n7\n');
+            assert.equal(first.status, '0');
+            assert.equal(await tab.page.$eval('#line', (l) => l.value), '', 'text left on the line');
+            await tab.runAgain();
+            assert.equal(await tab.workSheet(), 'key');
+            const got = await readTranscript(tab.page);
+            assert.equal(got.typed, '3\n5\n7\n');
+            assert.equal(got.out, native357().out);
+            const earlier = await readEarlier(tab.page);
+            assert.equal(earlier.length, 1);
+            assert.equal(earlier[0].typed, '9\n5\n7\n');
+            assert.equal(earlier[0].out, runNative('9 5 7\n').out);
+          } finally {
+            await tab.close();
+          }
+        });
+      }
+    }
+
+    test('Enter pressed twice at the wait starts the next run, with the sheet kept', async () => {
+      const tab = await Tab.open(desktop);
+      try {
+        await tab.workSheet();
+        await tab.page.keyboard.press('Enter');
+        await tab.until('ended');
+        await tab.page.keyboard.press('Enter');
+        await tab.until('input');
+        const earlier = await readEarlier(tab.page);
+        assert.equal(earlier.length, 1);
+        assert.deepEqual({out: earlier[0].out, typed: earlier[0].typed}, {out: native357().out, typed: '3\n5\n7\n'});
+      } finally {
+        await tab.close();
+      }
+    });
+  });
+
+  describe('earlier sheets', () => {
+    test('each finished run is kept, in order, with its end line, until Clear', async () => {
+      const tab = await Tab.open(desktop);
+      try {
+        const runs = [['3 5 7', '0', /^Finished\./], ['3 x', '1', /could not be worked/], ['^C', '130', /stopped/]];
+        for (const [input] of runs) {
+          if (input === '^C') {
+            await tab.chord('Control', 'c');
+          } else {
+            await tab.typeLine(input);
+            await tab.until('key');
+            await tab.page.keyboard.press('q');
+          }
+          await tab.until('ended');
+          await tab.runAgain();
+        }
+        const earlier = await readEarlier(tab.page);
+        assert.equal(earlier.length, runs.length);
+        runs.forEach(([input, status, words], i) => {
+          assert.match(earlier[i].end, words, `sheet ${i + 1}`);
+          assert.match(earlier[i].end, new RegExp(`\\b${status}\\b`), `sheet ${i + 1}`);
+          if (input !== '^C') {
+            const native = runNative(`${input}\n`);
+            assert.deepEqual({out: earlier[i].out, err: earlier[i].err, typed: earlier[i].typed},
+              {out: native.out, err: native.err, typed: `${input}\n`}, `sheet ${i + 1}`);
+          } else {
+            assert.equal(earlier[i].typed, '^C');
+          }
+        });
+        await tab.typeLine('2');
+        await tab.until('input');
+        await tab.page.click('#clear');
+        assert.deepEqual(await readEarlier(tab.page), []);
+        // The current run goes on, untouched.
+        assert.equal((await readTranscript(tab.page)).typed, '2\n');
+        await tab.typeLine('3 100');
+        await tab.until('key');
+        assert.equal((await readTranscript(tab.page)).out, runNative('2 3 100\n').out);
+      } finally {
+        await tab.close();
+      }
+    });
+
+    test('Copy sheet copies that run as shown, without its end line', async () => {
+      const tab = await Tab.open(phone);
+      try {
+        await tab.workSheet();
+        await tab.page.tap('#transcript');
+        await tab.until('ended');
+        const shown = await tab.text('#transcript');
+        await emptyClipboard(tab);
+        await tab.page.tap('#copy');
+        assert.equal(await clipboard(tab), shown);
+        await tab.runAgain();
+        await tab.typeLine('3 x');
+        await tab.until('key');
+        await emptyClipboard(tab);
+        await tab.page.tap('#earlier .sheet .copy');
+        assert.equal(await clipboard(tab), shown);
+        assert.match(shown, /^Please enter your number: 3\nPlease enter your power/);
+        assert.ok(shown.endsWith('Press any key to exit...'), 'the copy has more than the sheet');
+      } finally {
+        await tab.close();
+      }
+    });
+  });
+
+  describe('the view', () => {
+    // At each prompt, at the wait and at the end, on a page made long by an
+    // earlier sheet: the newest line and what comes next are on screen.
+    // Zoomed in on a page still short, the window itself has no room to
+    // scroll: the visual viewport must move.
+    const views = [
+      ['a phone with its keyboard up', phone, keyboardUp],
+      ['a phone with its keyboard down', phone, phone.viewport],
+      ['a desktop', desktop, desktop.viewport],
+      ['a desktop at 200 % zoom', desktop, {width: 683, height: 384, deviceScaleFactor: 2}],
+      ['a phone zoomed in twice by a pinch, on its first sheet', phone, phone.viewport, 2],
+    ];
+    for (const [name, device, viewport, pinch] of views) {
+      test(name, async () => {
+        const tab = await Tab.open(device);
+        try {
+          if (pinch) {
+            await tab.cdp.send('Emulation.setPageScaleFactor', {pageScaleFactor: pinch});
+          } else {
+            await tab.typeLine('123456789 255 2147483647');
+            await tab.until('key');
+            await tab.page.keyboard.press('x');
+            await tab.until('ended');
+            await tab.page.setViewport({...device.viewport, ...viewport});
+            await tab.runAgain();
+          }
+          for (const n of ['3', '5', '7']) {
+            await tab.until('input');
+            allTrue(`the prompt before ${n}`, await inView(tab, ['#line']));
+            await tab.typeLine(n);
+          }
+          await tab.until('key');
+          allTrue('the wait', await inView(tab, ['#line', '#status']));
+          if (device === phone && !pinch) {
+            await tab.page.tap('#transcript');
+          } else {
+            await tab.page.keyboard.press('x');
+          }
+          await tab.until('ended');
+          const end = await inView(tab, ['#status', '#again']);
+          delete end['newest line'];
+          allTrue('the end', end);
+          const box = await tab.page.evaluate(() => {
+            const t = document.getElementById('transcript');
+            const intro = document.querySelector('.intro');
+            return {
+              inner: t.scrollHeight > t.clientHeight + 1 || getComputedStyle(t).overflowY !== 'visible',
+              introLines: intro.getBoundingClientRect().height / parseFloat(getComputedStyle(intro).lineHeight),
+              focus: document.activeElement.id,
+            };
+          });
+          assert.equal(box.inner, false, 'the sheet scrolls in a box of its own');
+          assert.ok(box.introLines <= 1.01, `the introduction takes ${box.introLines} lines`);
+          assert.equal(box.focus, 'again');
+        } finally {
+          await tab.close();
+        }
+      });
+    }
+  });
+
+  describe('words', () => {
+    test('the status at the wait, and at the end for each way a run ends', async () => {
+      const ends = [['3 5 7', '0', /^Finished\. Exit status 0\.$/],
+        ['3 x', '1', /^These numbers could not be worked; the message above says why\. Exit status 1\.$/],
+        [null, '130', /^The run was stopped\. Exit status 130\.$/]];
+      const tab = await Tab.open(phone);
+      try {
+        for (const [input, status, words] of ends) {
+          if (input === null) {
+            await tab.chord('Control', 'c');
+          } else {
+            await tab.typeLine(input);
+            await tab.until('key');
+            assert.match(await tab.text('#status'), /^Tap the sheet or press any key to finish\.$/);
+            await tab.page.tap('#transcript');
+          }
+          await tab.until('ended');
+          assert.equal((await readTranscript(tab.page)).status, status);
+          assert.match(await tab.text('#status'), words);
+          assert.equal(await tab.page.$eval('#status small', (s) => s.textContent), `Exit status ${status}.`);
+          await tab.runAgain();
+        }
+      } finally {
+        await tab.close();
+      }
+    });
+
+    test("the input is named by the program's question", async () => {
+      const tab = await Tab.open(phone);
+      const name = async () => {
+        const line = await tab.page.$('#line');
+        return (await tab.page.accessibility.snapshot({root: line, interestingOnly: false})).name;
+      };
+      try {
+        for (const [n, asked] of [['3', 'Please enter your number:'], ['5', 'Please enter your power (up to 255):'],
+          ['7', 'Please enter your mod:']]) {
+          await tab.until('input');
+          assert.equal(await name(), asked);
+          await tab.typeLine(n);
+        }
+        await tab.until('key');
+        assert.equal(await name(), 'Your input');
+      } finally {
+        await tab.close();
+      }
+    });
+
+    test('Send does what Enter does', async () => {
+      const tab = await Tab.open(phone);
+      try {
+        await tab.page.focus('#line');
+        await tab.cdp.send('Input.insertText', {text: '3 5 7'});
+        await tab.page.tap('#send');
+        await tab.until('key');
+        assert.equal(await tab.page.evaluate(() => document.activeElement.id), 'line', 'Send took the focus');
+        await tab.page.tap('#send');
+        await tab.until('ended');
+        assert.equal((await readTranscript(tab.page)).out, native357().out);
+        await tab.page.tap('#send');
+        await tab.until('input');
+        assert.equal((await readEarlier(tab.page)).length, 1);
+      } finally {
+        await tab.close();
+      }
+    });
+  });
+
+  describe('input from phone keyboards and copied text', () => {
+    const forms = [
+      ['full-width digits', '３ ５ ７', '3 5 7'],
+      ['a minus sign and no-break spaces', '\u22123\u00a05\u202f7', '-3 5 7'],
+      ['a full-width minus and an ideographic space', '\uff0d3\u30005 7', '-3 5 7'],
+    ];
+    for (const [name, typed, sent] of forms) {
+      test(name, async () => {
+        const tab = await Tab.open(phone);
+        try {
+          await tab.page.focus('#line');
+          await tab.cdp.send('Input.insertText', {text: typed});
+          await tab.page.keyboard.press('Enter');
+          await tab.until('key', 'ended');
+          const got = await readTranscript(tab.page);
+          const native = runNative(`${sent}\n`);
+          assert.equal(got.typed, `${sent}\n`);
+          assert.equal(got.out, native.out);
+          assert.equal(got.err, native.err);
+        } finally {
+          await tab.close();
+        }
+      });
+    }
+
+    test('pasted lines are sent normalised', async () => {
+      const tab = await Tab.open(desktop);
+      try {
+        await tab.page.evaluate((pasted) => {
+          const data = new DataTransfer();
+          data.setData('text/plain', pasted);
+          document.getElementById('line').dispatchEvent(
+            new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+        }, '\u22122\n３\n100\n');
+        await tab.until('key');
+        const got = await readTranscript(tab.page);
+        assert.equal(got.typed, '-2\n3\n100\n');
+        assert.equal(got.out, runNative('-2 3 100\n').out);
+      } finally {
+        await tab.close();
+      }
+    });
+  });
+
+  describe("the browser's own keys at the wait", () => {
+    const passing = [['Control', 'p'], ['Control', 'f'], ['Control', 'Equal'], ['Control', 'Minus'],
+      ['Control', 'Digit0'], ['Control', 'r'], ['Control', 'a'], ['Meta', 'c'], ['Control', 'Shift', 'i'],
+      ['F5'], ['F11'], ['F12'], ['Alt', 'ArrowLeft'], ['Alt', 'ArrowRight']];
+    const ending = [['Control', 'c'], ['Control', 'd'], ['Control', 'Alt', 'q']];
+
+    test('pass to the browser and leave the wait on', async () => {
+      const tab = await Tab.open(desktop);
+      try {
+        await tab.workSheet();
+        await tab.page.evaluate(() => {
+          window.keptFromBrowser = [];
+          window.addEventListener('keydown', (e) => {
+            if (e.defaultPrevented) {
+              window.keptFromBrowser.push(e.key);
+            }
+          });
+        });
+        for (const keys of passing) {
+          await tab.chord(...keys);
+          assert.equal(await tab.state(), 'key', `${keys.join('+')} ended the wait`);
+        }
+        assert.deepEqual(await tab.page.evaluate(() => window.keptFromBrowser), []);
+      } finally {
+        await tab.close();
+      }
+    });
+
+    for (const keys of ending) {
+      test(`${keys.join('+')} is a key of the terminal's and ends it`, async () => {
+        const tab = await Tab.open(desktop);
+        try {
+          await tab.workSheet();
+          await tab.chord(...keys);
+          await tab.until('ended');
+          assert.equal((await readTranscript(tab.page)).status, '0');
+        } finally {
+          await tab.close();
+        }
+      });
+    }
+
+    test('Ctrl+C with a selection copies it, at a prompt, at the wait and at the end', async () => {
+      const tab = await Tab.open(desktop);
+      const selectSheet = () => tab.page.evaluate(() => {
+        const range = document.createRange();
+        range.selectNodeContents(document.getElementById('transcript'));
+        getSelection().removeAllRanges();
+        getSelection().addRange(range);
+        return String(getSelection());
+      });
+      try {
+        await tab.typeLine('3');
+        for (const [state, next] of [['input', () => tab.typeLine('5 7')], ['key', () => tab.page.keyboard.press('x')],
+          ['ended', null]]) {
+          await tab.until(state);
+          const selected = await selectSheet();
+          await emptyClipboard(tab);
+          await tab.chord('Control', 'c');
+          assert.equal(await tab.state(), state, `Ctrl+C with a selection ended the ${state} state`);
+          assert.equal(await clipboard(tab), selected);
+          if (next) {
+            await tab.page.evaluate(() => getSelection().removeAllRanges());
+            await tab.page.focus('#line');
+            await next();
+          }
+        }
+        assert.equal((await readTranscript(tab.page)).status, '0');
+      } finally {
+        await tab.close();
+      }
+    });
+  });
+
+  test('axe finds no violation on the phone, at the wait and at the end, with an earlier sheet', async () => {
+    const require = createRequire(import.meta.url);
+    const axeSource = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+    const tab = await Tab.open(phone);
+    try {
+      await tab.typeLine('3 x');
+      await tab.until('key');
+      await tab.page.tap('#transcript');
+      await tab.until('ended');
+      await tab.runAgain();
+      await tab.page.setViewport(keyboardUp);
+      await tab.workSheet();
+      await tab.page.evaluate(axeSource);
+      const check = () => tab.page.evaluate(async () => {
+        const result = await window.axe.run(document);
+        return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
+      });
+      assert.deepEqual(await check(), []);
+      await tab.page.tap('#transcript');
+      await tab.until('ended');
+      assert.deepEqual(await check(), []);
+    } finally {
+      await tab.close();
+    }
+  });
+
+  test('printed: the title and version, then every sheet after a rule, black on white', async () => {
+    const tab = await Tab.open(desktop);
+    try {
+      await tab.typeLine('3 300 0');
+      await tab.until('key');
+      await tab.page.keyboard.press('x');
+      await tab.until('ended');
+      await tab.runAgain();
+      await tab.typeLine('123456789 255 2147483647');
+      await tab.until('key');
+      await tab.page.keyboard.press('x');
+      await tab.until('ended');
+      await tab.page.emulateMediaType('print');
+      const view = await tab.page.evaluate(() => {
+        const shown = (el) => el.getClientRects().length > 0 && getComputedStyle(el).visibility !== 'hidden';
+        const sheets = [...document.querySelectorAll('#earlier .sheet, #transcript')];
+        const margins = [...document.styleSheets].flatMap((s) => [...s.cssRules])
+          .filter((r) => r instanceof CSSPageRule).map((r) => r.style.margin);
+        return {
+          shown: [...document.querySelectorAll('h1, h2, p, label, input, button, .sheet, #transcript, .end')]
+            .filter(shown).map((el) => el.id || el.className || el.tagName),
+          title: document.querySelector('h1').textContent,
+          rules: sheets.map((el) => getComputedStyle(el).borderTopStyle),
+          cut: sheets.filter((el) => el.scrollHeight > el.clientHeight + 1 || el.scrollWidth > el.clientWidth + 1).length,
+          colours: sheets.flatMap((el) => [el, ...el.querySelectorAll(':scope > span')])
+            .map((el) => getComputedStyle(el).color).filter((c) => c !== 'rgb(0, 0, 0)'),
+          margins,
+        };
+      });
+      await tab.page.emulateMediaType(null);
+      assert.deepEqual(view.shown, ['H1', 'sheet', 'transcript']);
+      assert.match(view.title, /^modpow-sheet \d+\.\d+\.\d+$/);
+      assert.deepEqual(view.rules, ['solid', 'solid']);
+      assert.equal(view.cut, 0, 'a sheet is cut');
+      assert.deepEqual(view.colours, []);
+      assert.equal(view.margins.length, 1);
+      assert.notEqual(view.margins[0], '');
+    } finally {
+      await tab.close();
+    }
+  });
+});
