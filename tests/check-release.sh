@@ -194,7 +194,7 @@ grep -q "connect-src 'none'" "$web" && pass "the web page forbids every connecti
 tools=$top/build
 if [ -x "$tools/tests/dump_run_cases" ] && [ -d "$top/node_modules" ] && command -v chromium >/dev/null; then
   if MODPOW_WEB_PAGE=$web MODPOW_SHEET=$tools/modpow-sheet MODPOW_RUN_CASES=$tools/tests/dump_run_cases \
-    MODPOW_CHROMIUM=$(command -v chromium) node --test "$top/tests/web/page.test.mjs" >"$work/web.log" 2>&1; then
+    MODPOW_CHROMIUM=$(command -v chromium) node --test "$top/tests/web/page.test.mjs" "$top/tests/web/sheets.test.mjs" >"$work/web.log" 2>&1; then
     pass "the web page passes the browser tests"
   else
     cat "$work/web.log" >&2
