@@ -38,14 +38,17 @@ export async function launch(puppeteer, executablePath) {
   return puppeteer.launch({executablePath, headless: true, args});
 }
 
-// The page's test contract, read back from the DOM: standard output,
-// standard error and what was typed, each in order.
-export function readTranscript(page) {
-  return page.evaluate(() => {
-    const parts = {out: '', err: '', typed: ''};
-    for (const node of document.getElementById('transcript').childNodes) {
+// Each element that selector finds, read as the test contract reads a
+// sheet: standard output, standard error and what was typed, each in
+// order, and its end line (class "end") apart.
+function readSheets(page, selector) {
+  return page.$$eval(selector, (sheets) => sheets.map((sheet) => {
+    const parts = {out: '', err: '', typed: '', end: ''};
+    for (const node of sheet.childNodes) {
       if (node.nodeType === Node.TEXT_NODE) {
         parts.out += node.data;
+      } else if (node.classList.contains('end')) {
+        parts.end += node.textContent;
       } else if (node.classList.contains('stderr')) {
         parts.err += node.textContent;
       } else if (node.classList.contains('typed')) {
@@ -54,17 +57,26 @@ export function readTranscript(page) {
         parts.out += node.textContent;
       }
     }
-    return {
-      ...parts,
-      state: document.body.dataset.state,
-      status: document.body.dataset.exitStatus,
-    };
-  });
+    return parts;
+  }));
+}
+
+// The page's test contract: the current run's sheet (#transcript), the
+// state and the exit status.
+export async function readTranscript(page) {
+  const [{out, err, typed}] = await readSheets(page, '#transcript');
+  const more = await page.evaluate(() => ({state: document.body.dataset.state, status: document.body.dataset.exitStatus}));
+  return {out, err, typed, ...more};
+}
+
+// The earlier sheets (#earlier .sheet), oldest first.
+export function readEarlier(page) {
+  return readSheets(page, '#earlier .sheet');
 }
 
 // Why the browser tests cannot run here, or null; env names the page
 // (MODPOW_WEB_PAGE) and the browser (MODPOW_CHROMIUM).
-export async function whyNot(env) {
+async function whyNot(env) {
   for (const [name, path] of [['MODPOW_WEB_PAGE', env.MODPOW_WEB_PAGE], ['MODPOW_CHROMIUM', env.MODPOW_CHROMIUM]]) {
     if (!path || !existsSync(path)) {
       return `${name} names no file (emscripten or chromium missing?)`;
@@ -89,24 +101,14 @@ export function runNative(input) {
   return {out: r.stdout, err: r.stderr, status: r.status};
 }
 
-// The earlier sheets (#earlier .sheet), oldest first, each read as the
-// transcript is, with its end line apart.
-export function readEarlier(page) {
-  return page.evaluate(() => [...document.querySelectorAll('#earlier .sheet')].map((sheet) => {
-    const parts = {out: '', err: '', typed: '', end: ''};
-    for (const node of sheet.childNodes) {
-      if (node.nodeType === Node.TEXT_NODE) {
-        parts.out += node.data;
-      } else if (node.classList.contains('end')) {
-        parts.end += node.textContent;
-      } else if (node.classList.contains('stderr')) {
-        parts.err += node.textContent;
-      } else if (node.classList.contains('typed')) {
-        parts.typed += node.textContent;
-      } else {
-        parts.out += node.textContent;
-      }
-    }
-    return parts;
-  }));
+
+// A browser suite's start: {puppeteer}, or {skipWhy} said in the words
+// that ctest takes for a skipped test.
+export async function setUpSuite(env) {
+  const skipWhy = await whyNot(env);
+  if (skipWhy) {
+    console.log(`web page tests skipped: ${skipWhy}`);
+    return {skipWhy};
+  }
+  return {skipWhy: null, puppeteer: (await loadPuppeteer()).puppeteer};
 }

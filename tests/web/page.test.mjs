@@ -12,16 +12,12 @@ import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {launch, loadPuppeteer, readTranscript, runNative, whyNot} from './browser.mjs';
+import {launch, readTranscript, runNative, setUpSuite} from './browser.mjs';
 
 const env = process.env;
 const pageUrl = env.MODPOW_WEB_PAGE ? pathToFileURL(env.MODPOW_WEB_PAGE).href : '';
 
-const skipWhy = await whyNot(env);
-if (skipWhy) {
-  console.log(`web page tests skipped: ${skipWhy}`);
-}
-const {puppeteer} = skipWhy ? {} : await loadPuppeteer();
+const {skipWhy, puppeteer} = await setUpSuite(env);
 
 // The whole-run table of the native tests, and the native program's own
 // run of each case: input on a pipe, in a new session with no terminal.

@@ -11,16 +11,12 @@ import {createRequire} from 'node:module';
 import {after, before, describe, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {launch, loadPuppeteer, readEarlier, readTranscript, runNative, whyNot} from './browser.mjs';
+import {launch, readEarlier, readTranscript, runNative, setUpSuite} from './browser.mjs';
 
 const env = process.env;
 const pageUrl = env.MODPOW_WEB_PAGE ? pathToFileURL(env.MODPOW_WEB_PAGE).href : '';
 
-const skipWhy = await whyNot(env);
-if (skipWhy) {
-  console.log(`web page tests skipped: ${skipWhy}`);
-}
-const {puppeteer} = skipWhy ? {} : await loadPuppeteer();
+const {skipWhy, puppeteer} = await setUpSuite(env);
 
 // A phone as Chromium emulates it, and a desktop of the common size.
 const phone = {name: 'phone', viewport: {width: 390, height: 844, isMobile: true, hasTouch: true}};
