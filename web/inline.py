@@ -1,17 +1,20 @@
 #!/usr/bin/env python3
-"""Makes the one-file page: the page template with its style, the compiled
-program and the page's scripts inlined, and a security policy that allows
-exactly these inline pieces, by their hashes, and nothing from anywhere.
+"""Makes the one-file page: the page template with its style, the loader,
+the compiled program's runtime and the page's scripts inlined, the
+program's WebAssembly carried compressed in an element that no script
+parser reads, and a security policy that allows exactly these inline
+scripts and style, by their hashes, and nothing from anywhere.
 The page's scripts are joined, in the order given, into one strict-mode
 function, so that they share their names with each other and with nothing
 else.
 
-usage: inline.py VERSION PAGE.html PAGE.css PROGRAM.js OUT.html SCRIPT.js...
+usage: inline.py VERSION PAGE.html PAGE.css LOADER.js PROGRAM.js PROGRAM.wasm OUT.html SCRIPT.js...
 """
 import base64
 import hashlib
 import re
 import sys
+import zlib
 
 
 def digest(text):
@@ -24,11 +27,21 @@ def read(path):
         return f.read()
 
 
-def main(version, page_path, css_path, program_path, out_path, *script_paths):
+def packed(path):
+    """The WebAssembly as raw deflate (what DecompressionStream calls
+    'deflate-raw') in base64: the same bytes for the same input."""
+    with open(path, "rb") as f:
+        wasm = f.read()
+    deflate = zlib.compressobj(9, zlib.DEFLATED, -15, 9)
+    return base64.b64encode(deflate.compress(wasm) + deflate.flush()).decode("ascii")
+
+
+def main(version, page_path, css_path, loader_path, program_path, wasm_path, out_path, *script_paths):
     style = read(css_path)
+    loader = read(loader_path)
     program = read(program_path)
     script = "(function () {\n'use strict';\n" + "".join(read(p) for p in script_paths) + "})();\n"
-    for name, text in (("program", program), ("page script", script)):
+    for name, text in (("loader", loader), ("program", program), ("page script", script)):
         if re.search(r"</script", text, re.IGNORECASE):
             sys.exit(f"inline.py: the {name} contains '</script' and cannot be inlined")
     if re.search(r"</style", style, re.IGNORECASE):
@@ -38,17 +51,19 @@ def main(version, page_path, css_path, program_path, out_path, *script_paths):
     # allows no eval of script text.
     policy = "; ".join([
         "default-src 'none'",
-        f"script-src {digest(program)} {digest(script)} 'wasm-unsafe-eval'",
+        f"script-src {digest(loader)} {digest(program)} {digest(script)} 'wasm-unsafe-eval'",
         f"style-src {digest(style)}",
         "connect-src 'none'",
         "img-src 'none'",
         "base-uri 'none'",
         "form-action 'none'",
     ])
-    pieces = {"VERSION": version, "POLICY": policy, "STYLE": style, "PROGRAM": program, "SCRIPT": script}
+    pieces = {"VERSION": version, "POLICY": policy, "STYLE": style, "WASM": packed(wasm_path),
+              "LOADER": loader, "PROGRAM": program, "SCRIPT": script}
     page = read(page_path)
     # One pass, so that nothing inlined is itself searched for placeholders.
-    out = re.sub(r"@(VERSION|POLICY|STYLE|PROGRAM|SCRIPT)@", lambda m: pieces[m.group(1)], page)
+    names = "|".join(pieces)
+    out = re.sub(f"@({names})@", lambda m: pieces[m.group(1)], page)
     missing = [name for name in pieces if f"@{name}@" not in page]
     if missing:
         sys.exit(f"inline.py: the page has no place for {', '.join(missing)}")
@@ -57,6 +72,6 @@ def main(version, page_path, css_path, program_path, out_path, *script_paths):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 7:
+    if len(sys.argv) < 9:
         sys.exit(__doc__)
     main(*sys.argv[1:])

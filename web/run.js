@@ -136,17 +136,36 @@ var runs = (function () {
     return !this.over && !this.waitEnded;
   };
 
+  // The runtime's hook for making its instance: from the module that the
+  // page compiled once (web/load.js).  A failure here never reaches the
+  // runtime's own promise, so it ends the run itself.
+  function instantiate(run) {
+    return function (imports, receive) {
+      /* global modpowProgram */
+      modpowProgram.then(function (module) {
+        return WebAssembly.instantiate(module, imports);
+      }).then(function (instance) {
+        performance.mark('modpow:instantiated');
+        receive(instance);
+      }).catch(function (error) {
+        run.fail(error);
+      });
+      return {}; // the exports come later, through receive
+    };
+  }
+
   function start() {
     var run = new Run();
     current = run;
     view.newSheet();
     /* global createModpowSheet */
-    createModpowSheet({terminal: run.terminal()})
+    createModpowSheet({terminal: run.terminal(), instantiateWasm: instantiate(run)})
       .then(function (instance) {
         if (run.over) {
           return null;
         }
         view.setState('running');
+        performance.mark('modpow:main');
         return instance.ccall('main', 'number', ['number', 'number'], [0, 0], {async: true});
       })
       .then(function (status) {

@@ -28,6 +28,8 @@ var view = (function () {
   // Standard output since the last line break on the sheet: the program's
   // question while it waits for a line.
   var prompt = '';
+  // Whether the page has asked for a line yet: its start ends there.
+  var asked = false;
 
   function state() {
     return body.dataset.state;
@@ -107,6 +109,10 @@ var view = (function () {
   }
 
   function setState(next) {
+    if (next === 'input' && !asked) {
+      asked = true;
+      performance.mark('modpow:prompt');
+    }
     body.dataset.state = next;
     lineName.textContent = next === 'input' && prompt.trim() !== '' ? prompt.trim() : genericName;
     if (next === 'input' || next === 'key') {

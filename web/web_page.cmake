@@ -10,9 +10,17 @@ target_link_options(modpow-sheet PRIVATE
   # and error at once, and gives standard input a line at a time.  A read,
   # and the closing key wait, suspend the program until the page has input.
   "SHELL:--js-library ${web_dir}/terminal.js"
-  "SHELL:--pre-js ${web_dir}/no_fetch.js"
   -sASYNCIFY
-  "-sASYNCIFY_IMPORTS=fd_read,modpow_wait_key"
+  "-sASYNCIFY_IMPORTS=wasi_snapshot_preview1.fd_read,modpow_wait_key"
+  # Only the functions that can be on the stack when a read or the key wait
+  # suspends are made able to unwind and rewind it: the program's path from
+  # main to its reads and its key wait, and the library's path from
+  # std::cin to the read of standard input (web/asyncify.txt, one name or
+  # pattern a line).  It halves the module; a function missing there breaks
+  # a suspended read, which the page's whole-run tests catch.
+  "-sASYNCIFY_ONLY=@${web_dir}/asyncify.txt"
+  # The small allocator: the program allocates little, once.
+  -sMALLOC=emmalloc
   # A fresh instance for every run, started by the page, which takes main's
   # return value as the exit status.
   -sMODULARIZE
@@ -20,16 +28,17 @@ target_link_options(modpow-sheet PRIVATE
   -sINVOKE_RUN=0
   -sEXPORTED_RUNTIME_METHODS=ccall
   -sEXPORTED_FUNCTIONS=_main
-  # One file, no eval, no file system: the page's security policy allows
-  # its own scripts and the compilation of its own WebAssembly, nothing else.
-  -sSINGLE_FILE
+  # No eval, no file system: the page's security policy allows its own
+  # scripts and the compilation of its own WebAssembly, nothing else.  The
+  # WebAssembly is a file of its own here; the page carries it compressed
+  # and makes the instance itself (web/load.js, web/run.js).
   -sENVIRONMENT=web
   -sDYNAMIC_EXECUTION=0
   -sFILESYSTEM=0
   -Oz)
 target_compile_options(worksheet PRIVATE -Oz)
 target_compile_options(key_wait PRIVATE -Oz)
-set_property(TARGET modpow-sheet APPEND PROPERTY LINK_DEPENDS ${web_dir}/terminal.js ${web_dir}/no_fetch.js)
+set_property(TARGET modpow-sheet APPEND PROPERTY LINK_DEPENDS ${web_dir}/terminal.js ${web_dir}/asyncify.txt)
 
 # emcc runs its JavaScript passes under node, and they need the acorn
 # parser; Debian installs it where only Debian's own node looks by itself.
@@ -46,9 +55,11 @@ set(web_scripts ${web_dir}/view.js ${web_dir}/run.js ${web_dir}/line.js ${web_di
 add_custom_command(
   OUTPUT ${PROJECT_BINARY_DIR}/modpow-sheet.html
   COMMAND Python3::Interpreter ${web_dir}/inline.py ${PROJECT_VERSION}
-          ${web_dir}/page.html ${web_dir}/page.css $<TARGET_FILE:modpow-sheet>
+          ${web_dir}/page.html ${web_dir}/page.css ${web_dir}/load.js
+          $<TARGET_FILE:modpow-sheet> ${PROJECT_BINARY_DIR}/modpow-sheet.wasm
           ${PROJECT_BINARY_DIR}/modpow-sheet.html ${web_scripts}
-  DEPENDS modpow-sheet ${web_dir}/inline.py ${web_dir}/page.html ${web_dir}/page.css ${web_scripts}
+  DEPENDS modpow-sheet ${web_dir}/inline.py ${web_dir}/page.html ${web_dir}/page.css ${web_dir}/load.js
+          ${web_scripts}
   COMMENT "Inlining the program, its script and its style into modpow-sheet.html"
   VERBATIM)
 add_custom_target(web_page ALL DEPENDS ${PROJECT_BINARY_DIR}/modpow-sheet.html)
