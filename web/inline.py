@@ -27,6 +27,17 @@ def read(path):
         return f.read()
 
 
+def lean(text, comment):
+    """The text without its whole-line comments, its blank lines and its
+    indentation: the parser reads less, and no line of code changes."""
+    kept = []
+    for line in text.splitlines():
+        stripped = line.strip()
+        if stripped and not stripped.startswith(comment):
+            kept.append(stripped)
+    return "\n".join(kept) + "\n"
+
+
 def packed(path):
     """The WebAssembly as raw deflate (what DecompressionStream calls
     'deflate-raw') in base64: the same bytes for the same input."""
@@ -37,10 +48,10 @@ def packed(path):
 
 
 def main(version, page_path, css_path, loader_path, program_path, wasm_path, out_path, *script_paths):
-    style = read(css_path)
-    loader = read(loader_path)
+    style = lean(re.sub(r"/\*.*?\*/", "", read(css_path), flags=re.DOTALL), "/*")
+    loader = lean(read(loader_path), "//")
     program = read(program_path)
-    script = "(function () {\n'use strict';\n" + "".join(read(p) for p in script_paths) + "})();\n"
+    script = "(function () {\n'use strict';\n" + "".join(lean(read(p), "//") for p in script_paths) + "})();\n"
     for name, text in (("loader", loader), ("program", program), ("page script", script)):
         if re.search(r"</script", text, re.IGNORECASE):
             sys.exit(f"inline.py: the {name} contains '</script' and cannot be inlined")

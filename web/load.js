@@ -1,9 +1,9 @@
 // Runs as soon as the parser has the program's bytes, before the runtime
 // and the page's script: the WebAssembly, carried in the page compressed
 // (raw deflate) and in base64 inside an element that no script parser
-// reads, is decoded, expanded by the browser's own decompressor and
-// compiled while the browser goes on with the rest of the page.  Every
-// run instantiates this one compiled module.
+// reads, is decoded and expanded by the browser's own decompressor while
+// the browser goes on with the rest of the page, then compiled.  Every run
+// instantiates this one compiled module.
 // The marks (performance.mark, "modpow:...") time the page's start for
 // bench/web.mjs; nothing shows them.
 // eslint-disable-next-line no-unused-vars
@@ -27,8 +27,9 @@ var modpowProgram = (function () {
   writer.close();
   return new Response(inflate.readable).arrayBuffer().then(function (bytes) {
     performance.mark('modpow:decoded');
-    return WebAssembly.compile(bytes);
-  }).then(function (module) {
+    // Compiled at once, on this thread: for a module this small that is
+    // quicker than the round trip of an asynchronous compile.
+    var module = new WebAssembly.Module(bytes);
     performance.mark('modpow:compiled');
     return module;
   });

@@ -143,10 +143,8 @@ var runs = (function () {
     return function (imports, receive) {
       /* global modpowProgram */
       modpowProgram.then(function (module) {
-        return WebAssembly.instantiate(module, imports);
-      }).then(function (instance) {
+        receive(new WebAssembly.Instance(module, imports));
         performance.mark('modpow:instantiated');
-        receive(instance);
       }).catch(function (error) {
         run.fail(error);
       });

@@ -16,8 +16,11 @@ target_link_options(modpow-sheet PRIVATE
   # suspends are made able to unwind and rewind it: the program's path from
   # main to its reads and its key wait, and the library's path from
   # std::cin to the read of standard input (web/asyncify.txt, one name or
-  # pattern a line).  It halves the module; a function missing there breaks
-  # a suspended read, which the page's whole-run tests catch.
+  # pattern a line; a name that the optimiser has inlined is reported as
+  # not found, and stays listed for a build where it is not).  It halves
+  # the module; a function missing there breaks a suspended read, which the
+  # page's tests of typing one line at a time catch.  fd_read is named by
+  # its WASI module, as the import really is.
   "-sASYNCIFY_ONLY=@${web_dir}/asyncify.txt"
   # The small allocator: the program allocates little, once.
   -sMALLOC=emmalloc
@@ -28,6 +31,11 @@ target_link_options(modpow-sheet PRIVATE
   -sINVOKE_RUN=0
   -sEXPORTED_RUNTIME_METHODS=ccall
   -sEXPORTED_FUNCTIONS=_main
+  # The page hands each instance its terminal and its instantiation, and
+  # nothing else for the runtime to look for; every browser that runs the
+  # page has TextDecoder.
+  -sINCOMING_MODULE_JS_API=instantiateWasm
+  -sTEXTDECODER=2
   # No eval, no file system: the page's security policy allows its own
   # scripts and the compilation of its own WebAssembly, nothing else.  The
   # WebAssembly is a file of its own here; the page carries it compressed

@@ -270,6 +270,19 @@ describe('the web page', {skip: skipWhy ?? false}, () => {
     assert.equal(got.status, '0');
   });
 
+  test('the page weighs at most 250 KiB and carries the program outside any script that runs', () => {
+    const html = readFileSync(env.MODPOW_WEB_PAGE, 'utf8');
+    assert.ok(html.length <= 250 * 1024, `the page is ${(html.length / 1024).toFixed(1)} KiB`);
+    const scripts = [...html.matchAll(/<script([^>]*)>([\s\S]*?)<\/script>/g)];
+    const data = scripts.filter(([, attributes]) => /type="application\/octet-stream"/.test(attributes));
+    assert.equal(data.length, 1, 'one element carries the program');
+    assert.match(data[0][2], /^[A-Za-z0-9+/]{1000,}={0,2}$/);
+    for (const [, attributes, text] of scripts.filter((s) => !data.includes(s))) {
+      assert.doesNotMatch(attributes, /type=/, 'a script of another type');
+      assert.doesNotMatch(text, /[A-Za-z0-9+/]{1000}/, 'base64 inside a script that the browser parses');
+    }
+  });
+
   test('the lone file, opened from file:// in an empty folder, makes no request', async () => {
     const folder = mkdtempSync(join(tmpdir(), 'modpow-web-'));
     try {
