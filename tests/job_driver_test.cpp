@@ -123,7 +123,9 @@ TEST(JobDriver, BackgroundRunWithTtouAndTtinIgnoredEnds)
                   how.foreground = false;
                   how.ignore_ttou_ttin = true;
                   CHECK(job.start(how), "not started");
-                  for (int i = 0; i < 2000 && !job.wait_end(5); ++i) {
+                  // As finely as the other raw-mode checks: a brief raw
+                  // spell must not fall between two looks.
+                  for (int i = 0; i < 5000 && !job.wait_end(1); ++i) {
                       CHECK(!job.is_raw(), "the background run made the shell's terminal raw");
                   }
                   CHECK(job.wait_end(wait_ms), "the run did not end");

@@ -303,8 +303,13 @@ INSTANTIATE_TEST_SUITE_P(Stty, UserSetting,
 // reads the terminal, and the prompt still reaches it, once.
 TEST_F(KeyWait, StdinClosedTheWaitStillHappens)
 {
-    ASSERT_TRUE(start_on_pty({"/bin/sh", "-c", "exec \"$0\" <&-", MODPOW_SHEET_PATH}, false, run_));
+    // The shell holds the run back until the mode from before is taken:
+    // with nothing to read, the run would be raw at once.
+    ASSERT_TRUE(start_on_pty({"/bin/sh", "-c", "read -r _; exec \"$0\" <&-", MODPOW_SHEET_PATH}, true, run_));
     ASSERT_EQ(tcgetattr(run_.slave, &before_), 0);
+    ASSERT_TRUE(write(run_.stdin_pipe, "\n", 1) == 1);
+    close(run_.stdin_pipe);
+    run_.stdin_pipe = -1;
     ASSERT_TRUE(wait_for_screen(run_, key_prompt, long_wait_ms)) << run_.screen;
     ASSERT_TRUE(wait_for_raw_mode(run_, long_wait_ms, ECHO | ICANON | ISIG));
     expect_still_waiting();

@@ -122,7 +122,13 @@ RunResult run_piped(const Command& command, const std::string& input)
     }
     int out_fd = out[0];
     int err_fd = err[0];
-    (void)signal(SIGPIPE, SIG_IGN);
+    // A run that closes its input early must not kill the test with
+    // SIGPIPE; the disposition is put back after, so that later children
+    // do not inherit it.
+    struct sigaction ignore_pipe = {};
+    struct sigaction saved_pipe = {};
+    ignore_pipe.sa_handler = SIG_IGN;
+    (void)sigaction(SIGPIPE, &ignore_pipe, &saved_pipe);
     while ((out_fd >= 0 || err_fd >= 0) && ms_left(deadline) > 0) {
         pollfd fds[3] = {{in_fd, POLLOUT, 0}, {out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
         if (poll(fds, 3, ms_left(deadline)) < 0) {
@@ -160,6 +166,7 @@ RunResult run_piped(const Command& command, const std::string& input)
             close(fd);
         }
     }
+    (void)sigaction(SIGPIPE, &saved_pipe, nullptr);
     reap(pid, deadline, result);
     return result;
 }
