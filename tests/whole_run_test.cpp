@@ -30,5 +30,20 @@ TEST_P(OutputFailure, IsReportedWithStatusTwo)
 INSTANTIATE_TEST_SUITE_P(Lost, OutputFailure, testing::ValuesIn(lost_output), case_name);
 INSTANTIATE_TEST_SUITE_P(LostOnPosix, OutputFailure, testing::ValuesIn(lost_output_posix), case_name);
 
+// Standard output a file that may grow to 512 bytes only, with SIGXFSZ
+// ignored as a shell's ulimit -f leaves it: the prompts are written, the
+// sheet fails on its way, and the cause given is that of the failing write.
+TEST(OutputLimit, FailureAfterThePromptsNamesItsOwnCause)
+{
+    const RunResult r = run_piped({"/bin/sh", "-c",
+                                   "f=$(mktemp) && trap '' XFSZ && ulimit -f 1 && \"$@\" > \"$f\"; "
+                                   "s=$?; rm -f \"$f\"; exit $s",
+                                   "sh", MODPOW_SHEET_PATH},
+                                  "3 255 1000\n");
+    expect_lost_output(
+        r, LostOutput{"FileSizeLimit", "", "", "The sheet could not be written: File too large.\n"},
+        LineEnds::lf);
+}
+
 } // namespace
 } // namespace run_cases
