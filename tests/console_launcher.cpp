@@ -13,7 +13,7 @@
 // A RECORD is one of
 //   key:d:VK:CHAR:STATE   a key press (u for a release); hexadecimal
 //                         virtual key, character and control-key state
-//   mouse, focus, menu, size
+//   mouse, wheel, focus, menu, size
 // With inject, the records are written in one batch.  A run still waiting
 // a second later is reported as such, then ended with one more key.
 // With inject-vt, the console's input mode has virtual-terminal input on
@@ -41,6 +41,13 @@ bool parse_record(const char* text, INPUT_RECORD& record)
     if (std::strcmp(text, "mouse") == 0) {
         record.EventType = MOUSE_EVENT;
         record.Event.MouseEvent.dwEventFlags = MOUSE_MOVED;
+        return true;
+    }
+    if (std::strcmp(text, "wheel") == 0) {
+        // One notch away from the user: the delta is the high word.
+        record.EventType = MOUSE_EVENT;
+        record.Event.MouseEvent.dwEventFlags = MOUSE_WHEELED;
+        record.Event.MouseEvent.dwButtonState = static_cast<DWORD>(WHEEL_DELTA) << 16U;
         return true;
     }
     if (std::strcmp(text, "focus") == 0) {
@@ -87,7 +94,7 @@ std::string format_record(const INPUT_RECORD& record)
         return text;
     }
     case MOUSE_EVENT:
-        return "mouse";
+        return (record.Event.MouseEvent.dwEventFlags & MOUSE_WHEELED) != 0 ? "wheel" : "mouse";
     case FOCUS_EVENT:
         return "focus";
     case MENU_EVENT:

@@ -232,7 +232,7 @@ class WineEvents : public testing::Test {
 
 // Records as the launcher takes them: key:d|u:VK:CHAR:STATE, in hex.
 const std::vector<std::string> not_ending = {
-    "mouse",         "focus", "menu", "size",
+    "mouse",         "wheel", "focus", "menu", "size",
     "key:u:41:61:0", // the release of a letter
     "key:d:10:0:10", // Shift alone
     "key:d:11:0:8",  // Ctrl alone
