@@ -96,6 +96,31 @@ TEST(JobDriver, StoppedWhileRawThenTerminatedAndContinued)
               "");
 }
 
+// Stopped by SIGSTOP while raw, the terminal taken back by the shell (the
+// mode still the run's raw one, as SIGSTOP left it), then kill %1: the run,
+// now in the background, puts the mode back from its handler and ends by
+// SIGTERM, rather than being stopped by SIGTTOU with the terminal raw.
+TEST(JobDriver, StoppedWhileRawTerminalTakenBackThenTerminated)
+{
+    EXPECT_EQ(run_in_session([](JobDriver& job) {
+                  CHECK(job.start({}), "not started");
+                  CHECK(job.wait_raw(wait_ms), "the wait never went raw");
+                  CHECK(job.signal(SIGSTOP), "SIGSTOP not sent");
+                  CHECK(job.wait_stopped(wait_ms), "the run did not stop");
+                  CHECK(job.take_terminal(), "the terminal not taken back");
+                  CHECK(job.signal(SIGTERM), "SIGTERM not sent");
+                  CHECK(job.signal(SIGCONT), "SIGCONT not sent");
+                  if (!job.wait_end(wait_ms)) {
+                      return std::string(job.wait_stopped(0) ? "the run was stopped putting the mode back"
+                                                             : "the run did not end");
+                  }
+                  CHECK(job.ended_by_signal(SIGTERM), "the run did not end by SIGTERM");
+                  CHECK(job.mode_is_as_before(), "the terminal was left raw");
+                  return std::string();
+              }),
+              "");
+}
+
 // A run whose group is orphaned cannot be stopped for the terminal, nor
 // get it: it must end by itself, without spinning and without touching
 // the terminal's mode.
