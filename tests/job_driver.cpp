@@ -40,17 +40,19 @@ int numbers_pipe()
 // In the job's process, before the program: its own group, default
 // signal actions (the driver ignores the job-control ones, as shells do),
 // the numbers as input and the terminal as output.
-[[noreturn]] void become_job(int tty, int input, bool foreground, bool ignore_ttou_ttin)
+[[noreturn]] void become_job(int tty, int input, const JobStart& how)
 {
     (void)setpgid(0, 0);
-    if (foreground) {
+    if (how.foreground) {
         (void)tcsetpgrp(tty, getpgrp());
     }
     for (const int sig : {SIGTTOU, SIGTTIN, SIGTSTP, SIGINT, SIGQUIT}) {
         (void)signal(sig, SIG_DFL);
     }
-    if (ignore_ttou_ttin) {
+    if (how.ignore_ttou) {
         (void)signal(SIGTTOU, SIG_IGN);
+    }
+    if (how.ignore_ttin) {
         (void)signal(SIGTTIN, SIG_IGN);
     }
     dup2(input, 0);
@@ -72,7 +74,7 @@ bool JobDriver::start(const JobStart& how)
     const int input = numbers_pipe();
     job_ = fork();
     if (job_ == 0) {
-        become_job(tty_, input, how.foreground, how.ignore_ttou_ttin);
+        become_job(tty_, input, how);
     }
     close(input);
     if (job_ < 0) {
@@ -99,7 +101,7 @@ bool JobDriver::start_orphaned()
         const pid_t job = fork();
         if (job == 0) {
             close(ends[0]);
-            become_job(tty_, input, false, false); // keeps ends[1] until it exits
+            become_job(tty_, input, JobStart{false, false, false}); // keeps ends[1] until it exits
         }
         (void)write(ends[1], &job, sizeof job);
         _exit(0); // the group's only link to the session goes

@@ -23,7 +23,9 @@ std::string run_in_session(const Scenario& scenario);
 // How the job is started.
 struct JobStart {
     bool foreground = true;
-    bool ignore_ttou_ttin = false; // as a parent that ignores them leaves it
+    // Ignored, as a parent that ignores them leaves them.
+    bool ignore_ttou = false;
+    bool ignore_ttin = false;
 };
 
 class JobDriver {

@@ -146,10 +146,32 @@ TEST(JobDriver, BackgroundRunWithTtouAndTtinIgnoredEnds)
     EXPECT_EQ(run_in_session([](JobDriver& job) {
                   JobStart how;
                   how.foreground = false;
-                  how.ignore_ttou_ttin = true;
+                  how.ignore_ttou = true;
+                  how.ignore_ttin = true;
                   CHECK(job.start(how), "not started");
                   // As finely as the other raw-mode checks: a brief raw
                   // spell must not fall between two looks.
+                  for (int i = 0; i < 5000 && !job.wait_end(1); ++i) {
+                      CHECK(!job.is_raw(), "the background run made the shell's terminal raw");
+                  }
+                  CHECK(job.wait_end(wait_ms), "the run did not end");
+                  CHECK(job.ended_by_exit(0), "the run did not exit with status 0");
+                  CHECK(job.mode_is_as_before(), "the terminal is not as before");
+                  return std::string();
+              }),
+              "");
+}
+
+// Only SIGTTOU ignored: the run in the background could change the
+// terminal's mode but would be stopped by SIGTTIN reading it.  It must
+// see that the terminal is not its own, leave it alone and end.
+TEST(JobDriver, BackgroundRunWithOnlyTtouIgnoredEnds)
+{
+    EXPECT_EQ(run_in_session([](JobDriver& job) {
+                  JobStart how;
+                  how.foreground = false;
+                  how.ignore_ttou = true;
+                  CHECK(job.start(how), "not started");
                   for (int i = 0; i < 5000 && !job.wait_end(1); ++i) {
                       CHECK(!job.is_raw(), "the background run made the shell's terminal raw");
                   }
