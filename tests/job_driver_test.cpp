@@ -121,6 +121,27 @@ TEST(JobDriver, StoppedWhileRawTerminalTakenBackThenTerminated)
               "");
 }
 
+// Two ending signals pending while stopped, delivered together on SIGCONT:
+// the first delivered (SIGHUP, the lower number) ends the run, its handler
+// not cut short by the second's.
+TEST(JobDriver, TwoEndingSignalsPendingTheFirstDeliveredEndsTheRun)
+{
+    EXPECT_EQ(run_in_session([](JobDriver& job) {
+                  CHECK(job.start({}), "not started");
+                  CHECK(job.wait_raw(wait_ms), "the wait never went raw");
+                  CHECK(job.signal(SIGSTOP), "SIGSTOP not sent");
+                  CHECK(job.wait_stopped(wait_ms), "the run did not stop");
+                  CHECK(job.signal(SIGTERM), "SIGTERM not sent");
+                  CHECK(job.signal(SIGHUP), "SIGHUP not sent");
+                  CHECK(job.signal(SIGCONT), "SIGCONT not sent");
+                  CHECK(job.wait_end(wait_ms), "the run did not end");
+                  CHECK(job.ended_by_signal(SIGHUP), "the run did not end by SIGHUP, the first delivered");
+                  CHECK(job.mode_is_as_before(), "the terminal was left raw");
+                  return std::string();
+              }),
+              "");
+}
+
 // A run whose group is orphaned cannot be stopped for the terminal, nor
 // get it: it must end by itself, without spinning and without touching
 // the terminal's mode.
