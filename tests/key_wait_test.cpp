@@ -230,6 +230,27 @@ TEST_P(EndingSignal, IgnoredByTheCallerStaysIgnored)
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, testing::ValuesIn(ending_signals()), signal_name);
 
+// The terminal closed (hung up) while the run waits under nohup, SIGHUP
+// ignored: the key can never come, and the run ends at once rather than
+// try again for ever.
+TEST_F(KeyWait, HangUpUnderNohupEndsTheRun)
+{
+    struct sigaction saved {};
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGHUP, &ignore, &saved), 0);
+    start_waiting(program);
+    ASSERT_EQ(sigaction(SIGHUP, &saved, nullptr), 0);
+    if (HasFatalFailure()) {
+        return;
+    }
+    close(run_.master);
+    run_.master = -1;
+    RunResult r;
+    ASSERT_TRUE(wait_for_end(run_, 2000, r)) << "the run went on after the hang-up";
+    EXPECT_TRUE(r.exited) << "ended by signal " << r.signal;
+}
+
 // Keys as they come over a slow link, a piece at a time with pauses well
 // under the time that the rest of a key may take, and odd encodings.
 struct Arrival {
