@@ -256,7 +256,8 @@ TEST_F(KeyWait, HangUpUnderNohupEndsTheRun)
 struct Arrival {
     const char* name;
     std::vector<std::string> pieces;
-    std::string left; // for the shell
+    std::string left;  // for the shell
+    int pause_ms = 30; // between pieces: well under the 100 ms that the rest of a key may take, or over it
 };
 
 void PrintTo(const Arrival& c, std::ostream* os)
@@ -271,7 +272,7 @@ TEST_P(SlowKey, TakesTheWholeKeyAndNoMore)
     ASSERT_NO_FATAL_FAILURE(start_waiting(program));
     for (const std::string& piece : GetParam().pieces) {
         ASSERT_TRUE(type_keys(run_, piece));
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        std::this_thread::sleep_for(std::chrono::milliseconds(GetParam().pause_ms));
     }
     ASSERT_NO_FATAL_FAILURE(expect_clean_end(GetParam().left, "the key did not end the wait"));
 }
@@ -285,7 +286,14 @@ INSTANTIATE_TEST_SUITE_P(
                             {"\xe9"
                              "ab"},
                             "ab"},
-                    Arrival{"StrayContinuationByte", {"\x80"}, ""}),
+                    Arrival{"StrayContinuationByte", {"\x80"}, ""},
+                    // The key is whole at once: what comes after is the shell's.
+                    Arrival{"LetterThenStrayByte", {"x", "\x80"}, "\x80"},
+                    // A lead byte whose continuation never comes gives nothing back.
+                    Arrival{"Latin1ByteAlone", {"\xe9"}, ""},
+                    // Esc alone, once the rest of a key would have come.
+                    Arrival{"EscThenALetterLater", {"\x1b", "z"}, "z", 150},
+                    Arrival{"CsiOpeningThenALetterLater", {"\x1b[", "z"}, "z", 150}),
     [](const testing::TestParamInfo<Arrival>& info) { return info.param.name; });
 
 // Settings that a user may have left on the terminal: the wait sets what
