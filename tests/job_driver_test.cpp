@@ -4,6 +4,7 @@
 // run's doing.
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -76,71 +77,57 @@ TEST(JobDriver, BackgroundThenForeground)
               "");
 }
 
-// SIGSTOP cannot be caught: the terminal stays raw meanwhile.  SIGTERM sent
-// to the stopped run takes effect when it is continued, and that puts the
-// mode back before the run ends by it.
-TEST(JobDriver, StoppedWhileRawThenTerminatedAndContinued)
+// Stopped by SIGSTOP while raw (it cannot be caught: the terminal stays
+// raw meanwhile), then sent ending signals and continued: the signal first
+// delivered ends the run, and its handler puts the mode back first.
+struct StoppedThenSignalled {
+    const char* name;
+    bool terminal_taken;   // by the shell, before kill %1 (the mode still raw)
+    std::vector<int> sent; // while stopped, before SIGCONT
+    int ends_by;
+};
+
+void PrintTo(const StoppedThenSignalled& c, std::ostream* os)
 {
-    EXPECT_EQ(run_in_session([](JobDriver& job) {
-                  CHECK(job.start({}), "not started");
-                  CHECK(job.wait_raw(wait_ms), "the wait never went raw");
-                  CHECK(job.signal(SIGSTOP), "SIGSTOP not sent");
-                  CHECK(job.wait_stopped(wait_ms), "the run did not stop");
-                  CHECK(job.signal(SIGTERM), "SIGTERM not sent");
-                  CHECK(job.signal(SIGCONT), "SIGCONT not sent");
-                  CHECK(job.wait_end(wait_ms), "the run did not end");
-                  CHECK(job.ended_by_signal(SIGTERM), "the run did not end by SIGTERM");
-                  CHECK(job.mode_is_as_before(), "the terminal was left raw");
-                  return std::string();
-              }),
-              "");
+    *os << c.name;
 }
 
-// Stopped by SIGSTOP while raw, the terminal taken back by the shell (the
-// mode still the run's raw one, as SIGSTOP left it), then kill %1: the run,
-// now in the background, puts the mode back from its handler and ends by
-// SIGTERM, rather than being stopped by SIGTTOU with the terminal raw.
-TEST(JobDriver, StoppedWhileRawTerminalTakenBackThenTerminated)
+class StoppedWhileRaw : public testing::TestWithParam<StoppedThenSignalled> {};
+
+TEST_P(StoppedWhileRaw, TheFirstSignalDeliveredEndsTheRunWithTheModeBack)
 {
-    EXPECT_EQ(run_in_session([](JobDriver& job) {
+    const StoppedThenSignalled& c = GetParam();
+    EXPECT_EQ(run_in_session([&c](JobDriver& job) {
                   CHECK(job.start({}), "not started");
                   CHECK(job.wait_raw(wait_ms), "the wait never went raw");
                   CHECK(job.signal(SIGSTOP), "SIGSTOP not sent");
                   CHECK(job.wait_stopped(wait_ms), "the run did not stop");
-                  CHECK(job.take_terminal(), "the terminal not taken back");
-                  CHECK(job.signal(SIGTERM), "SIGTERM not sent");
+                  CHECK(!c.terminal_taken || job.take_terminal(), "the terminal not taken back");
+                  for (const int sig : c.sent) {
+                      CHECK(job.signal(sig), "a signal not sent");
+                  }
                   CHECK(job.signal(SIGCONT), "SIGCONT not sent");
                   if (!job.wait_end(wait_ms)) {
+                      // In the background, putting the mode back must not
+                      // stop the run on SIGTTOU.
                       return std::string(job.wait_stopped(0) ? "the run was stopped putting the mode back"
                                                              : "the run did not end");
                   }
-                  CHECK(job.ended_by_signal(SIGTERM), "the run did not end by SIGTERM");
+                  CHECK(job.ended_by_signal(c.ends_by), "the run did not end by the first signal delivered");
                   CHECK(job.mode_is_as_before(), "the terminal was left raw");
                   return std::string();
               }),
               "");
 }
 
-// Two ending signals pending while stopped, delivered together on SIGCONT:
-// the first delivered (SIGHUP, the lower number) ends the run, its handler
-// not cut short by the second's.
-TEST(JobDriver, TwoEndingSignalsPendingTheFirstDeliveredEndsTheRun)
-{
-    EXPECT_EQ(run_in_session([](JobDriver& job) {
-                  CHECK(job.start({}), "not started");
-                  CHECK(job.wait_raw(wait_ms), "the wait never went raw");
-                  CHECK(job.signal(SIGSTOP), "SIGSTOP not sent");
-                  CHECK(job.wait_stopped(wait_ms), "the run did not stop");
-                  CHECK(job.signal(SIGTERM), "SIGTERM not sent");
-                  CHECK(job.signal(SIGHUP), "SIGHUP not sent");
-                  CHECK(job.signal(SIGCONT), "SIGCONT not sent");
-                  CHECK(job.wait_end(wait_ms), "the run did not end");
-                  CHECK(job.ended_by_signal(SIGHUP), "the run did not end by SIGHUP, the first delivered");
-                  CHECK(job.mode_is_as_before(), "the terminal was left raw");
-                  return std::string();
-              }),
-              "");
-}
+INSTANTIATE_TEST_SUITE_P(
+    JobDriver, StoppedWhileRaw,
+    testing::Values(StoppedThenSignalled{"TerminatedAndContinued", false, {SIGTERM}, SIGTERM},
+                    StoppedThenSignalled{"TerminalTakenBackThenTerminated", true, {SIGTERM}, SIGTERM},
+                    // Delivered together, SIGHUP (the lower number) first;
+                    // its handler is not cut short by SIGTERM's.
+                    StoppedThenSignalled{"TwoEndingSignalsPending", false, {SIGTERM, SIGHUP}, SIGHUP}),
+    [](const testing::TestParamInfo<StoppedThenSignalled>& info) { return info.param.name; });
 
 // A run whose group is orphaned cannot be stopped for the terminal, nor
 // get it: it must end by itself, without spinning and without touching
@@ -159,16 +146,20 @@ TEST(JobDriver, OrphanedBackgroundRunEnds)
               "");
 }
 
-// SIGTTOU and SIGTTIN ignored by the parent: a run in the background is
-// then not stopped for the terminal; it must leave the foreground job's
-// terminal alone and end.
-TEST(JobDriver, BackgroundRunWithTtouAndTtinIgnoredEnds)
+// A run in the background whose parent ignores SIGTTOU (and maybe SIGTTIN)
+// is not stopped for the terminal: it could change the shell's mode, or be
+// stopped by SIGTTIN reading with the terminal raw.  It must see that the
+// terminal is not its own, leave it alone and end.
+class BackgroundIgnoring : public testing::TestWithParam<bool> {};
+
+TEST_P(BackgroundIgnoring, TheRunLeavesTheTerminalAloneAndEnds)
 {
-    EXPECT_EQ(run_in_session([](JobDriver& job) {
+    const bool ttin_too = GetParam();
+    EXPECT_EQ(run_in_session([ttin_too](JobDriver& job) {
                   JobStart how;
                   how.foreground = false;
                   how.ignore_ttou = true;
-                  how.ignore_ttin = true;
+                  how.ignore_ttin = ttin_too;
                   CHECK(job.start(how), "not started");
                   // As finely as the other raw-mode checks: a brief raw
                   // spell must not fall between two looks.
@@ -183,25 +174,9 @@ TEST(JobDriver, BackgroundRunWithTtouAndTtinIgnoredEnds)
               "");
 }
 
-// Only SIGTTOU ignored: the run in the background could change the
-// terminal's mode but would be stopped by SIGTTIN reading it.  It must
-// see that the terminal is not its own, leave it alone and end.
-TEST(JobDriver, BackgroundRunWithOnlyTtouIgnoredEnds)
-{
-    EXPECT_EQ(run_in_session([](JobDriver& job) {
-                  JobStart how;
-                  how.foreground = false;
-                  how.ignore_ttou = true;
-                  CHECK(job.start(how), "not started");
-                  for (int i = 0; i < 5000 && !job.wait_end(1); ++i) {
-                      CHECK(!job.is_raw(), "the background run made the shell's terminal raw");
-                  }
-                  CHECK(job.wait_end(wait_ms), "the run did not end");
-                  CHECK(job.ended_by_exit(0), "the run did not exit with status 0");
-                  CHECK(job.mode_is_as_before(), "the terminal is not as before");
-                  return std::string();
-              }),
-              "");
-}
+INSTANTIATE_TEST_SUITE_P(JobDriver, BackgroundIgnoring, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "TtouAndTtin" : "TtouOnly");
+                         });
 
 } // namespace
