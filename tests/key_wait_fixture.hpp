@@ -3,6 +3,7 @@
 #ifndef MODPOW_SHEET_TESTS_KEY_WAIT_FIXTURE_HPP
 #define MODPOW_SHEET_TESTS_KEY_WAIT_FIXTURE_HPP
 
+#include <csignal>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -44,6 +45,18 @@ class KeyWait : public testing::Test {
     void start_waiting(const Command& command)
     {
         start_waiting(command, [](termios&) {});
+    }
+
+    // Started with sig ignored, as a caller such as nohup leaves it; the
+    // test's own disposition is put back at once.
+    void start_waiting_ignoring(const Command& command, int sig)
+    {
+        struct sigaction saved {};
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ASSERT_EQ(sigaction(sig, &ignore, &saved), 0);
+        start_waiting(command);
+        ASSERT_EQ(sigaction(sig, &saved, nullptr), 0);
     }
 
     bool feed_numbers()

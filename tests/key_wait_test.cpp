@@ -212,15 +212,7 @@ TEST_P(EndingSignal, RestoresTheModeAndStillEndsByTheSignal)
 TEST_P(EndingSignal, IgnoredByTheCallerStaysIgnored)
 {
     const int ignored = GetParam().number;
-    struct sigaction saved {};
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(sigaction(ignored, &ignore, &saved), 0);
-    start_waiting(program);
-    ASSERT_EQ(sigaction(ignored, &saved, nullptr), 0);
-    if (HasFatalFailure()) {
-        return;
-    }
+    ASSERT_NO_FATAL_FAILURE(start_waiting_ignoring(program, ignored));
     ASSERT_TRUE(signal_run(run_, ignored));
     expect_still_waiting();
     const int later = ignored == SIGINT ? SIGTERM : SIGINT;
@@ -235,15 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, testing::ValuesIn(ending_signals
 // try again for ever.
 TEST_F(KeyWait, HangUpUnderNohupEndsTheRun)
 {
-    struct sigaction saved {};
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(sigaction(SIGHUP, &ignore, &saved), 0);
-    start_waiting(program);
-    ASSERT_EQ(sigaction(SIGHUP, &saved, nullptr), 0);
-    if (HasFatalFailure()) {
-        return;
-    }
+    ASSERT_NO_FATAL_FAILURE(start_waiting_ignoring(program, SIGHUP));
     close(run_.master);
     run_.master = -1;
     RunResult r;

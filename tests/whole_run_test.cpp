@@ -1,10 +1,8 @@
 // Whole runs of the program with the input on a pipe and no controlling
 // terminal: the key wait then returns at once and the run ends by itself.
-#include <csignal>
 #include <fcntl.h>
 #include <string>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -52,46 +50,19 @@ TEST(OutputLimit, FailureAfterThePromptsNamesItsOwnCause)
         LineEnds::lf);
 }
 
-// Standard output a memory file sealed against writing: every write fails
-// with EPERM, an error of its own, and that is the cause given.
+// Standard output a memory file sealed against writing, inherited by the
+// run's shell: every write fails with EPERM, an error of its own, and that
+// is the cause given.
 TEST(OutputLimit, SealedOutputNamesItsOwnCause)
 {
-    int in[2] = {-1, -1};
-    int err[2] = {-1, -1};
-    ASSERT_EQ(pipe(in), 0);
-    ASSERT_EQ(pipe(err), 0);
-    const int out = memfd_create("sheet", MFD_ALLOW_SEALING);
-    ASSERT_GE(out, 0);
-    ASSERT_EQ(fcntl(out, F_ADD_SEALS, F_SEAL_WRITE), 0);
-    const std::string input = "3 5 7\n";
-    ASSERT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-    close(in[1]);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        (void)setsid();
-        dup2(in[0], 0);
-        dup2(out, 1);
-        dup2(err[1], 2);
-        for (const int fd : {in[0], out, err[0], err[1]}) {
-            close(fd);
-        }
-        execl(MODPOW_SHEET_PATH, MODPOW_SHEET_PATH, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(in[0]);
-    close(out);
-    close(err[1]);
-    std::string said;
-    char buf[256];
-    for (ssize_t n = 0; (n = read(err[0], buf, sizeof buf)) > 0;) {
-        said.append(buf, static_cast<std::size_t>(n));
-    }
-    close(err[0]);
-    int wstatus = 0;
-    ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
-    ASSERT_TRUE(WIFEXITED(wstatus));
-    EXPECT_EQ(WEXITSTATUS(wstatus), 2);
-    EXPECT_EQ(said, "The sheet could not be written: Operation not permitted.\n");
+    const int sealed = memfd_create("sheet", MFD_ALLOW_SEALING);
+    ASSERT_GE(sealed, 0);
+    ASSERT_EQ(fcntl(sealed, F_ADD_SEALS, F_SEAL_WRITE), 0);
+    const RunResult r = run_piped(with_output(">&" + std::to_string(sealed), {MODPOW_SHEET_PATH}), "3 5 7\n");
+    close(sealed);
+    expect_lost_output(
+        r, LostOutput{"SealedOutput", "", "", "The sheet could not be written: Operation not permitted.\n"},
+        LineEnds::lf);
 }
 
 } // namespace

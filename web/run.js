@@ -48,7 +48,6 @@ var runs = (function () {
           return;
         }
         run.pendingKey = done;
-        view.setState('key');
         view.waiting();
       },
     };

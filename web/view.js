@@ -115,7 +115,7 @@ var view = (function () {
     }
     body.dataset.state = next;
     lineName.textContent = next === 'input' && prompt.trim() !== '' ? prompt.trim() : genericName;
-    if (next === 'input' || next === 'key') {
+    if (next === 'input') {
       reveal();
     }
   }
@@ -129,7 +129,9 @@ var view = (function () {
     }
   }
 
+  // The closing key wait, and what finishes it.
   function waiting() {
+    setState('key');
     say('Tap the sheet or press any key to finish.');
     reveal();
   }
@@ -148,10 +150,14 @@ var view = (function () {
     return 'The run ended.';
   }
 
+  function exitDetail(status) {
+    return 'Exit status ' + status + '.';
+  }
+
   function ended(status, words) {
     body.dataset.exitStatus = String(status);
     setState('ended');
-    say(words || endWords(status), 'Exit status ' + status + '.');
+    say(words || endWords(status), exitDetail(status));
     again.hidden = false;
     copy.hidden = transcript.textContent === '';
     // The next step is the button: in view, and focused without bringing
@@ -186,7 +192,7 @@ var view = (function () {
     var end = document.createElement('div');
     end.className = 'end';
     var words = document.createElement('span');
-    words.textContent = endWords(status) + ' Exit status ' + status + '.';
+    words.textContent = endWords(status) + ' ' + exitDetail(status);
     var button = document.createElement('button');
     button.type = 'button';
     button.className = 'copy';
@@ -276,6 +282,5 @@ var view = (function () {
     sheetText: sheetText,
     copyText: copyText,
     lineSent: lineSent,
-    reveal: reveal,
   };
 })();

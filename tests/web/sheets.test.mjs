@@ -138,6 +138,16 @@ function inView(tab, selectors) {
   }, selectors);
 }
 
+// A tab on the device for the length of body(tab), closed whatever happens.
+async function onTab(device, body) {
+  const tab = await Tab.open(device);
+  try {
+    await body(tab);
+  } finally {
+    await tab.close();
+  }
+}
+
 function allTrue(where, seen) {
   for (const [what, shown] of Object.entries(seen)) {
     assert.ok(shown, `${where}: ${what} is not in the visual viewport`);
@@ -195,8 +205,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
     for (const device of [phone, desktop]) {
       for (const [name, end] of endings) {
         test(`${device.name}: ${name}`, async () => {
-          const tab = await Tab.open(device);
-          try {
+          await onTab(device, async (tab) => {
             assert.equal(await tab.workSheet(['9', '5', '7']), 'key');
             await end(tab);
             await tab.until('ended');
@@ -213,16 +222,13 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
             assert.equal(earlier.length, 1);
             assert.equal(earlier[0].typed, '9\n5\n7\n');
             assert.equal(earlier[0].out, runNative('9 5 7\n').out);
-          } finally {
-            await tab.close();
-          }
+          });
         });
       }
     }
 
     test('Enter pressed twice at the wait starts the next run, with the sheet kept', async () => {
-      const tab = await Tab.open(desktop);
-      try {
+      await onTab(desktop, async (tab) => {
         await tab.workSheet();
         await tab.page.keyboard.press('Enter');
         await tab.until('ended');
@@ -231,16 +237,13 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
         const earlier = await readEarlier(tab.page);
         assert.equal(earlier.length, 1);
         assert.deepEqual({out: earlier[0].out, typed: earlier[0].typed}, {out: native357().out, typed: '3\n5\n7\n'});
-      } finally {
-        await tab.close();
-      }
+      });
     });
   });
 
   describe('earlier sheets', () => {
     test('each finished run is kept, in order, with its end line, until Clear', async () => {
-      const tab = await Tab.open(desktop);
-      try {
+      await onTab(desktop, async (tab) => {
         const runs = [['3 5 7', '0', /^Finished\./], ['3 x', '1', /could not be worked/], ['^C', '130', /stopped/]];
         for (const [input] of runs) {
           if (input === '^C') {
@@ -275,14 +278,11 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
         await tab.typeLine('3 100');
         await tab.until('key');
         assert.equal((await readTranscript(tab.page)).out, runNative('2 3 100\n').out);
-      } finally {
-        await tab.close();
-      }
+      });
     });
 
     test('Copy sheet copies that run as shown, without its end line', async () => {
-      const tab = await Tab.open(phone);
-      try {
+      await onTab(phone, async (tab) => {
         await tab.workSheet();
         await tab.page.tap('#transcript');
         await tab.until('ended');
@@ -298,9 +298,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
         assert.equal(await clipboard(tab), shown);
         assert.match(shown, /^Please enter your number: 3\nPlease enter your power/);
         assert.ok(shown.endsWith('Press any key to exit...'), 'the copy has more than the sheet');
-      } finally {
-        await tab.close();
-      }
+      });
     });
   });
 
@@ -318,8 +316,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
     ];
     for (const [name, device, viewport, pinch] of views) {
       test(name, async () => {
-        const tab = await Tab.open(device);
-        try {
+        await onTab(device, async (tab) => {
           if (pinch) {
             await tab.cdp.send('Emulation.setPageScaleFactor', {pageScaleFactor: pinch});
           } else {
@@ -358,9 +355,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
           assert.equal(box.inner, false, 'the sheet scrolls in a box of its own');
           assert.ok(box.introLines <= 1.01, `the introduction takes ${box.introLines} lines`);
           assert.equal(box.focus, 'again');
-        } finally {
-          await tab.close();
-        }
+        });
       });
     }
   });
@@ -370,8 +365,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
       const ends = [['3 5 7', '0', /^Finished\. Exit status 0\.$/],
         ['3 x', '1', /^These numbers could not be worked; the message above says why\. Exit status 1\.$/],
         [null, '130', /^The run was stopped\. Exit status 130\.$/]];
-      const tab = await Tab.open(phone);
-      try {
+      await onTab(phone, async (tab) => {
         for (const [input, status, words] of ends) {
           if (input === null) {
             await tab.chord('Control', 'c');
@@ -387,18 +381,15 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
           assert.equal(await tab.page.$eval('#status small', (s) => s.textContent), `Exit status ${status}.`);
           await tab.runAgain();
         }
-      } finally {
-        await tab.close();
-      }
+      });
     });
 
     test("the input is named by the program's question", async () => {
-      const tab = await Tab.open(phone);
-      const name = async () => {
-        const line = await tab.page.$('#line');
-        return (await tab.page.accessibility.snapshot({root: line, interestingOnly: false})).name;
-      };
-      try {
+      await onTab(phone, async (tab) => {
+        const name = async () => {
+          const line = await tab.page.$('#line');
+          return (await tab.page.accessibility.snapshot({root: line, interestingOnly: false})).name;
+        };
         for (const [n, asked] of [['3', 'Please enter your number:'], ['5', 'Please enter your power (up to 255):'],
           ['7', 'Please enter your mod:']]) {
           await tab.until('input');
@@ -407,14 +398,11 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
         }
         await tab.until('key');
         assert.equal(await name(), 'Your input');
-      } finally {
-        await tab.close();
-      }
+      });
     });
 
     test('Send does what Enter does', async () => {
-      const tab = await Tab.open(phone);
-      try {
+      await onTab(phone, async (tab) => {
         await tab.page.focus('#line');
         await tab.cdp.send('Input.insertText', {text: '3 5 7'});
         await tab.page.tap('#send');
@@ -426,9 +414,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
         await tab.page.tap('#send');
         await tab.until('input');
         assert.equal((await readEarlier(tab.page)).length, 1);
-      } finally {
-        await tab.close();
-      }
+      });
     });
   });
 
@@ -440,8 +426,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
     ];
     for (const [name, typed, sent] of forms) {
       test(name, async () => {
-        const tab = await Tab.open(phone);
-        try {
+        await onTab(phone, async (tab) => {
           await tab.page.focus('#line');
           await tab.cdp.send('Input.insertText', {text: typed});
           await tab.page.keyboard.press('Enter');
@@ -451,15 +436,12 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
           assert.equal(got.typed, `${sent}\n`);
           assert.equal(got.out, native.out);
           assert.equal(got.err, native.err);
-        } finally {
-          await tab.close();
-        }
+        });
       });
     }
 
     test('pasted lines are sent normalised', async () => {
-      const tab = await Tab.open(desktop);
-      try {
+      await onTab(desktop, async (tab) => {
         await tab.page.evaluate((pasted) => {
           const data = new DataTransfer();
           data.setData('text/plain', pasted);
@@ -470,9 +452,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
         const got = await readTranscript(tab.page);
         assert.equal(got.typed, '-2\n3\n100\n');
         assert.equal(got.out, runNative('-2 3 100\n').out);
-      } finally {
-        await tab.close();
-      }
+      });
     });
   });
 
@@ -483,8 +463,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
     const ending = [['Control', 'c'], ['Control', 'd'], ['Control', 'Alt', 'q']];
 
     test('pass to the browser and leave the wait on', async () => {
-      const tab = await Tab.open(desktop);
-      try {
+      await onTab(desktop, async (tab) => {
         await tab.workSheet();
         await tab.page.evaluate(() => {
           window.keptFromBrowser = [];
@@ -499,35 +478,29 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
           assert.equal(await tab.state(), 'key', `${keys.join('+')} ended the wait`);
         }
         assert.deepEqual(await tab.page.evaluate(() => window.keptFromBrowser), []);
-      } finally {
-        await tab.close();
-      }
+      });
     });
 
     for (const keys of ending) {
       test(`${keys.join('+')} is a key of the terminal's and ends it`, async () => {
-        const tab = await Tab.open(desktop);
-        try {
+        await onTab(desktop, async (tab) => {
           await tab.workSheet();
           await tab.chord(...keys);
           await tab.until('ended');
           assert.equal((await readTranscript(tab.page)).status, '0');
-        } finally {
-          await tab.close();
-        }
+        });
       });
     }
 
     test('Ctrl+C with a selection copies it, at a prompt, at the wait and at the end', async () => {
-      const tab = await Tab.open(desktop);
-      const selectSheet = () => tab.page.evaluate(() => {
-        const range = document.createRange();
-        range.selectNodeContents(document.getElementById('transcript'));
-        getSelection().removeAllRanges();
-        getSelection().addRange(range);
-        return String(getSelection());
-      });
-      try {
+      await onTab(desktop, async (tab) => {
+        const selectSheet = () => tab.page.evaluate(() => {
+          const range = document.createRange();
+          range.selectNodeContents(document.getElementById('transcript'));
+          getSelection().removeAllRanges();
+          getSelection().addRange(range);
+          return String(getSelection());
+        });
         await tab.typeLine('3');
         for (const [state, next] of [['input', () => tab.typeLine('5 7')], ['key', () => tab.page.keyboard.press('x')],
           ['ended', null]]) {
@@ -544,17 +517,14 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
           }
         }
         assert.equal((await readTranscript(tab.page)).status, '0');
-      } finally {
-        await tab.close();
-      }
+      });
     });
   });
 
   test('axe finds no violation on the phone, at the wait and at the end, with an earlier sheet', async () => {
     const require = createRequire(import.meta.url);
     const axeSource = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
-    const tab = await Tab.open(phone);
-    try {
+    await onTab(phone, async (tab) => {
       await tab.typeLine('3 x');
       await tab.until('key');
       await tab.page.tap('#transcript');
@@ -571,14 +541,11 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
       await tab.page.tap('#transcript');
       await tab.until('ended');
       assert.deepEqual(await check(), []);
-    } finally {
-      await tab.close();
-    }
+    });
   });
 
   test('printed: the title and version, then every sheet after a rule, black on white', async () => {
-    const tab = await Tab.open(desktop);
-    try {
+    await onTab(desktop, async (tab) => {
       await tab.typeLine('3 300 0');
       await tab.until('key');
       await tab.page.keyboard.press('x');
@@ -613,8 +580,6 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
       assert.deepEqual(view.colours, []);
       assert.equal(view.margins.length, 1);
       assert.notEqual(view.margins[0], '');
-    } finally {
-      await tab.close();
-    }
+    });
   });
 });
