@@ -216,6 +216,11 @@ bool JobDriver::take_terminal() const
     return tcsetpgrp(tty_, getpgrp()) == 0;
 }
 
+bool JobDriver::put_back_own_mode() const
+{
+    return tcsetattr(tty_, TCSANOW, &before_) == 0;
+}
+
 bool JobDriver::type(const std::string& keys) const
 {
     return write(master_, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());

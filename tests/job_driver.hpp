@@ -1,8 +1,8 @@
 // A small job-control driver: the session leader of a fresh pseudo-
 // terminal that starts the program as a job, moves it between foreground
 // and background, stops, continues and signals it, as a shell would.
-// Unlike a shell, it never puts the terminal's mode back itself, so that a
-// run which leaves the terminal raw is seen to.
+// Unlike a shell, it puts the terminal's mode back only when a scenario
+// asks, so that a run which leaves the terminal raw is seen to.
 #ifndef MODPOW_SHEET_TESTS_JOB_DRIVER_HPP
 #define MODPOW_SHEET_TESTS_JOB_DRIVER_HPP
 
@@ -58,6 +58,9 @@ class JobDriver {
     bool to_foreground() const; // and continue it, as fg does
     bool to_background() const; // continue it without the terminal, as bg does
     bool take_terminal() const; // the shell's own group in the foreground
+    // The mode from before the job, as a shell puts its own back when a job
+    // stops; the driver must hold the terminal.
+    bool put_back_own_mode() const;
     bool type(const std::string& keys) const;
     void drain() const;
     // Kills the job if it is still there.

@@ -1,7 +1,7 @@
 // The key wait under job control, driven by a job-control driver of the
-// test's own (job_driver.hpp) that, unlike a shell, never puts the
-// terminal's mode back: whatever mode the terminal has afterwards is the
-// run's doing.
+// test's own (job_driver.hpp) that, unlike a shell, puts the terminal's
+// mode back only where a case says so: whatever mode the terminal has
+// afterwards is the run's doing.
 #include <csignal>
 #include <string>
 #include <vector>
@@ -60,12 +60,43 @@ TEST(JobDriver, StoppedTwiceTheModeGoesBackEachTime)
               "");
 }
 
-// Continued in the background (bg), the run must stop again rather than
-// take the terminal from the shell; brought to the foreground, it waits.
-TEST(JobDriver, BackgroundThenForeground)
+// Stopped by SIGSTOP, which the run cannot see, and the shell puts its own
+// mode back, as bash does: each time the wait resumes in the foreground it
+// must be raw again (a key must end it, unechoed).  Then SIGTSTP arrives
+// while the terminal holds another's mode (set from elsewhere, as stty
+// does), which is not the run's to put back; continued, the wait is raw
+// again all the same, and the run ends with the mode as before.
+TEST(JobDriver, StoppedBehindTheRunsBackTheWaitIsRawAgainWhenContinued)
 {
     EXPECT_EQ(run_in_session([](JobDriver& job) {
                   CHECK(job.start({}), "not started");
+                  CHECK(job.wait_raw(wait_ms), "the wait never went raw");
+                  CHECK(job.signal(SIGSTOP), "SIGSTOP not sent");
+                  CHECK(job.wait_stopped(wait_ms), "the run did not stop on SIGSTOP");
+                  CHECK(job.take_terminal(), "the terminal not taken back");
+                  CHECK(job.put_back_own_mode(), "the shell's mode not put back");
+                  CHECK(job.to_foreground(), "fg failed");
+                  CHECK(job.wait_raw(wait_ms), "after SIGSTOP and fg, the wait is not raw");
+                  CHECK(job.put_back_own_mode(), "the mode not set from elsewhere");
+                  const std::string found = stop_and_check(job);
+                  CHECK(found.empty(), found);
+                  return take_one_key_and_end(job);
+              }),
+              "");
+}
+
+// Continued in the background (bg), the run must stop again rather than
+// take the terminal from the shell, even where SIGTTOU is ignored and
+// changing the mode would not stop it; brought to the foreground, it waits.
+class BackgroundThenForeground : public testing::TestWithParam<bool> {};
+
+TEST_P(BackgroundThenForeground, TheRunStopsUntilItHasTheTerminal)
+{
+    const bool ttou_ignored = GetParam();
+    EXPECT_EQ(run_in_session([ttou_ignored](JobDriver& job) {
+                  JobStart how;
+                  how.ignore_ttou = ttou_ignored;
+                  CHECK(job.start(how), "not started");
                   CHECK(job.wait_raw(wait_ms), "the wait never went raw");
                   const std::string found = stop_and_check(job);
                   CHECK(found.empty(), found);
@@ -76,6 +107,11 @@ TEST(JobDriver, BackgroundThenForeground)
               }),
               "");
 }
+
+INSTANTIATE_TEST_SUITE_P(JobDriver, BackgroundThenForeground, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "TtouIgnored" : "Plain");
+                         });
 
 // Stopped by SIGSTOP while raw (it cannot be caught: the terminal stays
 // raw meanwhile), then sent ending signals and continued: the signal first

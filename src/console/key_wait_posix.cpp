@@ -69,8 +69,8 @@ void put_back_mode()
 // keys in raw mode, but signals can still come from elsewhere (kill, a
 // timer, a closed terminal, a fault).  Every one whose default action ends
 // the process puts the mode back first and then ends it as it would have.
-// SIGTSTP stops it: the mode goes back, and raw mode returns when it goes
-// on.
+// SIGTSTP stops it: the mode goes back.  SIGCONT, when it goes on, takes
+// raw mode again.
 struct CaughtSignal {
     int number;
     struct sigaction saved;
@@ -132,6 +132,7 @@ void list_wait_signals()
     }
 #endif
     add_wait_signal(SIGTSTP);
+    add_wait_signal(SIGCONT);
 }
 
 void restore_and_die(int sig)
@@ -144,10 +145,10 @@ void restore_and_die(int sig)
 void restore_and_stop(int sig)
 {
     const int saved_errno = errno;
-    const bool was_raw = raw_wanted != 0 && terminal_is_raw();
     put_back_mode();
 
-    // Stop by the default action, here and now; SIGCONT resumes us below.
+    // Stop by the default action, here and now; SIGCONT resumes us below,
+    // and its own handler takes the raw mode again.
     struct sigaction ours {};
     (void)sigaction(sig, nullptr, &ours);
     (void)signal(sig, SIG_DFL);
@@ -158,10 +159,19 @@ void restore_and_stop(int sig)
     (void)kill(getpid(), sig);
     (void)sigprocmask(SIG_BLOCK, &just_this, nullptr);
     (void)sigaction(sig, &ours, nullptr);
+    errno = saved_errno;
+}
 
-    // Back to raw mode.  Continued in the background, this stops on
-    // SIGTTOU until the shell brings the run to the foreground.
-    if (was_raw) {
+// Continued, however the run was stopped (SIGTSTP above, or SIGSTOP, which
+// cannot be caught), while the wait is still on: the read needs raw mode
+// again, whatever mode a shell put on the terminal meanwhile.  Only in the
+// foreground: continued in the background, the terminal is the shell's, and
+// the read stops on SIGTTIN until the run is brought back, which continues
+// it again.
+void retake_raw_mode(int /*sig*/)
+{
+    const int saved_errno = errno;
+    if (raw_wanted != 0 && tcgetpgrp(tty_fd) == getpgrp() && !terminal_is_raw()) {
         (void)tcsetattr(tty_fd, TCSANOW, &raw_mode);
     }
     errno = saved_errno;
@@ -173,7 +183,7 @@ void catch_wait_signals()
     sigset_t ending;
     (void)sigemptyset(&ending);
     for (const CaughtSignal& sig : wait_signals) {
-        if (sig.number != SIGTSTP) {
+        if (sig.number != SIGTSTP && sig.number != SIGCONT) {
             (void)sigaddset(&ending, sig.number);
         }
     }
@@ -193,6 +203,9 @@ void catch_wait_signals()
             // still end on SIGTERM and the others.
             (void)sigemptyset(&action.sa_mask);
             action.sa_handler = restore_and_stop;
+        } else if (sig.number == SIGCONT) {
+            (void)sigemptyset(&action.sa_mask);
+            action.sa_handler = retake_raw_mode;
         } else {
             // One ending signal at a time: the first one puts the mode back.
             action.sa_mask = ending;
@@ -295,10 +308,20 @@ bool enter_raw_mode()
     return true;
 }
 
+// A stop and continue between the put-back and the end of raw_wanted would
+// take raw mode again just after it was put back, and the run would end
+// raw: SIGTSTP and SIGCONT wait until both are done.
 void leave_raw_mode()
 {
+    sigset_t stop_and_go;
+    sigset_t old;
+    (void)sigemptyset(&stop_and_go);
+    (void)sigaddset(&stop_and_go, SIGTSTP);
+    (void)sigaddset(&stop_and_go, SIGCONT);
+    (void)sigprocmask(SIG_BLOCK, &stop_and_go, &old);
     (void)tcsetattr(tty_fd, TCSANOW, &saved_mode);
     raw_wanted = 0;
+    (void)sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 // One byte, waiting at most timeout_ms (or for ever when it is -1).  The
