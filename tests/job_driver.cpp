@@ -46,8 +46,11 @@ int numbers_pipe()
     if (how.foreground) {
         (void)tcsetpgrp(tty, getpgrp());
     }
-    for (const int sig : {SIGTTOU, SIGTTIN, SIGTSTP, SIGINT, SIGQUIT}) {
+    for (const int sig : {SIGTTOU, SIGTTIN, SIGTSTP, SIGINT, SIGQUIT, SIGHUP}) {
         (void)signal(sig, SIG_DFL);
+    }
+    if (how.ignore_hup) {
+        (void)signal(SIGHUP, SIG_IGN);
     }
     if (how.ignore_ttou) {
         (void)signal(SIGTTOU, SIG_IGN);
@@ -101,7 +104,7 @@ bool JobDriver::start_orphaned()
         const pid_t job = fork();
         if (job == 0) {
             close(ends[0]);
-            become_job(tty_, input, JobStart{false, false, false}); // keeps ends[1] until it exits
+            become_job(tty_, input, JobStart{false, false, false, false}); // keeps ends[1] until it exits
         }
         (void)write(ends[1], &job, sizeof job);
         _exit(0); // the group's only link to the session goes
@@ -223,6 +226,9 @@ bool JobDriver::put_back_own_mode() const
 
 bool JobDriver::type(const std::string& keys) const
 {
+    if (master_ < 0) {
+        return false;
+    }
     return write(master_, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
 }
 
@@ -230,10 +236,29 @@ bool JobDriver::type(const std::string& keys) const
 // full terminal.
 void JobDriver::drain() const
 {
+    if (master_ < 0) {
+        return;
+    }
     char buf[1024];
     pollfd pfd = {master_, POLLIN, 0};
-    while (poll(&pfd, 1, 0) == 1 && read(master_, buf, sizeof buf) > 0) {
+    ssize_t n = 0;
+    while (poll(&pfd, 1, 0) == 1 && (n = read(master_, buf, sizeof buf)) > 0) {
+        written_ += static_cast<std::size_t>(n);
     }
+}
+
+std::size_t JobDriver::written() const
+{
+    drain();
+    return written_;
+}
+
+bool JobDriver::hang_up()
+{
+    drain();
+    const bool closed = close(master_) == 0;
+    master_ = -1;
+    return closed;
 }
 
 std::string run_in_session(const Scenario& scenario)
@@ -244,6 +269,9 @@ std::string run_in_session(const Scenario& scenario)
         return "no pseudo-terminal";
     }
     const std::string slave_name = ptsname(master);
+    // The driver's copy is the only one: the job does not inherit it, and
+    // this process closes its own, so that closing it hangs the terminal up.
+    (void)fcntl(master, F_SETFD, FD_CLOEXEC);
     const pid_t leader = fork();
     if (leader == 0) {
         close(verdict[0]);
@@ -252,7 +280,8 @@ std::string run_in_session(const Scenario& scenario)
         std::string finding = "no controlling terminal";
         if (tty >= 0 && ioctl(tty, TIOCSCTTY, 0) == 0) {
             // As a shell: the job-control signals do not touch the leader.
-            for (const int sig : {SIGTTOU, SIGTTIN, SIGTSTP, SIGINT, SIGQUIT}) {
+            // Nor does a hang-up, which signals the session leader.
+            for (const int sig : {SIGTTOU, SIGTTIN, SIGTSTP, SIGINT, SIGQUIT, SIGHUP}) {
                 (void)::signal(sig, SIG_IGN);
             }
             JobDriver driver(master, tty);
@@ -266,6 +295,7 @@ std::string run_in_session(const Scenario& scenario)
         _exit(0);
     }
     close(verdict[1]);
+    close(master);
     std::string finding;
     char buf[256];
     ssize_t n = 0;
@@ -274,7 +304,6 @@ std::string run_in_session(const Scenario& scenario)
     }
     close(verdict[0]);
     (void)waitpid(leader, nullptr, 0);
-    close(master);
     if (leader < 0) {
         return "no session leader";
     }

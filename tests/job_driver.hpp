@@ -6,6 +6,7 @@
 #ifndef MODPOW_SHEET_TESTS_JOB_DRIVER_HPP
 #define MODPOW_SHEET_TESTS_JOB_DRIVER_HPP
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <sys/types.h>
@@ -26,6 +27,7 @@ struct JobStart {
     // Ignored, as a parent that ignores them leaves them.
     bool ignore_ttou = false;
     bool ignore_ttin = false;
+    bool ignore_hup = false; // as nohup does
 };
 
 class JobDriver {
@@ -63,6 +65,10 @@ class JobDriver {
     bool put_back_own_mode() const;
     bool type(const std::string& keys) const;
     void drain() const;
+    // Bytes the job has written to the terminal so far.
+    std::size_t written() const;
+    // Closes the terminal's master side: the terminal hangs up.
+    bool hang_up();
     // Kills the job if it is still there.
     void end_job() const;
 
@@ -72,6 +78,7 @@ class JobDriver {
     bool poll_until(int ms, const std::function<bool()>& done) const;
 
     int master_;
+    mutable std::size_t written_ = 0;
     int tty_;
     termios before_{};
     pid_t job_ = -1;    // the program, when it is our child

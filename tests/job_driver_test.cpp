@@ -2,8 +2,11 @@
 // test's own (job_driver.hpp) that, unlike a shell, puts the terminal's
 // mode back only where a case says so: whatever mode the terminal has
 // afterwards is the run's doing.
+#include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -164,6 +167,62 @@ INSTANTIATE_TEST_SUITE_P(
                     // its handler is not cut short by SIGTERM's.
                     StoppedThenSignalled{"TwoEndingSignalsPending", false, {SIGTERM, SIGHUP}, SIGHUP}),
     [](const testing::TestParamInfo<StoppedThenSignalled>& info) { return info.param.name; });
+
+// Esc, and the run stopped while it looks for the rest of the key (the
+// next 100 ms), then continued: the Esc alone still ends the wait, and
+// nothing more than the line end reaches the terminal.  Hung up while
+// stopped, under nohup, the run ends once continued, without spinning.
+struct EscThenStop {
+    const char* name;
+    bool hang_up;
+};
+
+void PrintTo(const EscThenStop& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EscThenStopped : public testing::TestWithParam<EscThenStop> {};
+
+TEST_P(EscThenStopped, TheEscStillEndsTheWait)
+{
+    const EscThenStop& c = GetParam();
+    EXPECT_EQ(run_in_session([&c](JobDriver& job) {
+                  JobStart how;
+                  how.ignore_hup = true;
+                  CHECK(job.start(how), "not started");
+                  CHECK(job.wait_raw(wait_ms), "the wait never went raw");
+                  const std::size_t before = job.written();
+                  CHECK(job.type("\x1b"), "Esc not typed");
+                  // Long enough for the run to have read the Esc, well
+                  // within the time it gives the rest of the key.
+                  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                  const std::string found = stop_and_check(job);
+                  CHECK(found.empty(), found);
+                  if (c.hang_up) {
+                      CHECK(job.hang_up(), "the terminal not hung up");
+                      CHECK(job.signal(SIGCONT), "SIGCONT not sent");
+                  } else {
+                      CHECK(job.to_foreground(), "fg failed");
+                  }
+                  if (!job.wait_end(wait_ms)) {
+                      return std::string(job.cpu_ms_over(500) > 100 ? "the run spins"
+                                                                    : "the Esc did not end the wait");
+                  }
+                  CHECK(job.ended_by_exit(0), "the run did not exit with status 0");
+                  if (!c.hang_up) {
+                      CHECK(job.mode_is_as_before(), "the run ended with the terminal not as before");
+                      CHECK(job.written() - before <= 2, "more than the line end reached the terminal");
+                  }
+                  return std::string();
+              }),
+              "");
+}
+
+INSTANTIATE_TEST_SUITE_P(JobDriver, EscThenStopped,
+                         testing::Values(EscThenStop{"ContinuedInTheForeground", false},
+                                         EscThenStop{"HungUpWhileStopped", true}),
+                         [](const testing::TestParamInfo<EscThenStop>& info) { return info.param.name; });
 
 // A run whose group is orphaned cannot be stopped for the terminal, nor
 // get it: it must end by itself, without spinning and without touching
