@@ -22,8 +22,13 @@ target_link_options(modpow-sheet PRIVATE
   # page's tests of typing one line at a time catch.  fd_read is named by
   # its WASI module, as the import really is.
   "-sASYNCIFY_ONLY=@${web_dir}/asyncify.txt"
-  # The small allocator: the program allocates little, once.
+  # The small allocator: the program allocates little, once.  Its memory
+  # and stack are as small as it needs with room to spare: a fresh 16 MiB
+  # memory for every instance made the browser collect garbage as the
+  # page started.
   -sMALLOC=emmalloc
+  -sINITIAL_MEMORY=1MB
+  -sTOTAL_STACK=64KB
   # A fresh instance for every run, started by the page, which takes main's
   # return value as the exit status.
   -sMODULARIZE
