@@ -11,7 +11,8 @@
 # commit's own, build paths are mapped away, and archive members are
 # sorted with fixed owners and modes.
 # Needs cmake, g++, g++-aarch64-linux-gnu, g++-mingw-w64-x86-64-posix,
-# emscripten, dpkg-deb, zip and git.
+# emscripten, dpkg-deb, zip and git, and the npm packages (npm ci), whose
+# terser minifies the web page's scripts.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -146,7 +147,7 @@ mkdir dist
 build linux-x86_64
 build linux-aarch64 -DCMAKE_TOOLCHAIN_FILE="$src/cmake/aarch64-linux-gnu.cmake"
 build windows -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake"
-build web
+build web -DMODPOW_NODE_MODULES="$top/node_modules"
 echo "== package"
 stage linux-x86_64 strip
 stage linux-aarch64 aarch64-linux-gnu-strip

@@ -6,13 +6,17 @@ parser reads, and a security policy that allows exactly these inline
 scripts and style, by their hashes, and nothing from anywhere.
 The page's scripts are joined, in the order given, into one strict-mode
 function, so that they share their names with each other and with nothing
-else.
+else.  Every script is minified by web/minify.cjs (terser, from the npm
+packages that NODE_PATH names).
 
 usage: inline.py VERSION PAGE.html PAGE.css LOADER.js PROGRAM.js PROGRAM.wasm OUT.html SCRIPT.js...
 """
 import base64
 import hashlib
+import json
+import os
 import re
+import subprocess
 import sys
 import zlib
 
@@ -38,6 +42,19 @@ def lean(text, comment):
     return "\n".join(kept) + "\n"
 
 
+def minified(scripts):
+    """The scripts, minified, in the same order."""
+    tool = os.path.join(os.path.dirname(os.path.abspath(__file__)), "minify.cjs")
+    try:
+        done = subprocess.run(["node", tool], input=json.dumps(scripts), capture_output=True, text=True,
+                              encoding="utf-8", check=False)
+    except OSError as error:
+        sys.exit(f"inline.py: cannot run node: {error}")
+    if done.returncode != 0:
+        sys.exit(f"inline.py: minifying failed (are the npm packages installed? npm ci):\n{done.stderr}")
+    return json.loads(done.stdout)
+
+
 def packed(path):
     """The WebAssembly as raw deflate (what DecompressionStream calls
     'deflate-raw') in base64: the same bytes for the same input."""
@@ -49,9 +66,8 @@ def packed(path):
 
 def main(version, page_path, css_path, loader_path, program_path, wasm_path, out_path, *script_paths):
     style = lean(re.sub(r"/\*.*?\*/", "", read(css_path), flags=re.DOTALL), "/*")
-    loader = lean(read(loader_path), "//")
-    program = read(program_path)
-    script = "(function () {\n'use strict';\n" + "".join(lean(read(p), "//") for p in script_paths) + "})();\n"
+    joined = "(function () {\n'use strict';\n" + "".join(read(p) for p in script_paths) + "})();\n"
+    loader, program, script = minified([read(loader_path), read(program_path), joined])
     for name, text in (("loader", loader), ("program", program), ("page script", script)):
         if re.search(r"</script", text, re.IGNORECASE):
             sys.exit(f"inline.py: the {name} contains '</script' and cannot be inlined")

@@ -65,13 +65,18 @@ set_property(TARGET modpow-sheet PROPERTY CXX_LINKER_LAUNCHER
 # The page's scripts, in the order that they need each other: the view, a
 # run's life, the line discipline, and the page's start.
 set(web_scripts ${web_dir}/view.js ${web_dir}/run.js ${web_dir}/line.js ${web_dir}/page.js)
+# The scripts are minified with the pinned terser of the npm packages
+# (npm ci), from this tree's node_modules unless named otherwise.
+set(MODPOW_NODE_MODULES ${PROJECT_SOURCE_DIR}/node_modules CACHE PATH
+    "The npm packages (npm ci) whose terser minifies the page's scripts")
 add_custom_command(
   OUTPUT ${PROJECT_BINARY_DIR}/modpow-sheet.html
-  COMMAND Python3::Interpreter ${web_dir}/inline.py ${PROJECT_VERSION}
+  COMMAND ${CMAKE_COMMAND} -E env "NODE_PATH=${MODPOW_NODE_MODULES}"
+          ${Python3_EXECUTABLE} ${web_dir}/inline.py ${PROJECT_VERSION}
           ${web_dir}/page.html ${web_dir}/page.css ${web_dir}/load.js
           $<TARGET_FILE:modpow-sheet> ${PROJECT_BINARY_DIR}/modpow-sheet.wasm
           ${PROJECT_BINARY_DIR}/modpow-sheet.html ${web_scripts}
-  DEPENDS modpow-sheet ${web_dir}/inline.py ${web_dir}/page.html ${web_dir}/page.css ${web_dir}/load.js
+  DEPENDS modpow-sheet ${web_dir}/inline.py ${web_dir}/minify.cjs ${web_dir}/page.html ${web_dir}/page.css ${web_dir}/load.js
           ${web_scripts}
   COMMENT "Inlining the program, its script and its style into modpow-sheet.html"
   VERBATIM)

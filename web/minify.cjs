@@ -1,0 +1,27 @@
+// Minifies the page's scripts for inline.py: reads a JSON array of script
+// texts on standard input and writes the array of their minified texts.
+// Every name that a script shares with the page's other scripts is a
+// global of the window, which terser leaves as it is (no top-level
+// mangling); names inside functions are shortened.  The pinned terser
+// (package-lock.json) gives the same bytes for the same input.
+'use strict';
+const {minify} = require('terser');
+
+async function main() {
+  const chunks = [];
+  for await (const chunk of process.stdin) {
+    chunks.push(chunk);
+  }
+  const scripts = JSON.parse(Buffer.concat(chunks).toString('utf8'));
+  const out = [];
+  for (const code of scripts) {
+    const result = await minify(code, {ecma: 2020, compress: {passes: 2}, mangle: true, format: {comments: false}});
+    out.push(result.code);
+  }
+  process.stdout.write(JSON.stringify(out));
+}
+
+main().catch((error) => {
+  process.stderr.write(`minify.cjs: ${error.message}\n`);
+  process.exit(1);
+});
