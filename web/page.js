@@ -33,6 +33,5 @@
     (view.state() === 'ended' ? again : line).focus();
   });
 
-  line.focus();
   runs.start();
 })();

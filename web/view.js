@@ -61,7 +61,22 @@ var view = (function () {
         prompt = '';
       }
     }
-    reveal();
+    revealSoon();
+  }
+
+  // Asked for after every change to the sheet, the view moves once, just
+  // before the next paint, when the page has its final shape: each look at
+  // the layout between two changes would make the browser lay the whole
+  // page out again.
+  var revealAsked = false;
+  function revealSoon() {
+    if (!revealAsked) {
+      revealAsked = true;
+      requestAnimationFrame(function () {
+        revealAsked = false;
+        reveal();
+      });
+    }
   }
 
   // Keeps the newest line of the sheet and what the reader acts on next in
@@ -116,7 +131,7 @@ var view = (function () {
     body.dataset.state = next;
     lineName.textContent = next === 'input' && prompt.trim() !== '' ? prompt.trim() : genericName;
     if (next === 'input') {
-      reveal();
+      revealSoon();
     }
   }
 
@@ -133,7 +148,7 @@ var view = (function () {
   function waiting() {
     setState('key');
     say('Tap the sheet or press any key to finish.');
-    reveal();
+    revealSoon();
   }
 
   // How a run ended, in plain words; the status itself for those who want it.
@@ -163,7 +178,7 @@ var view = (function () {
     // The next step is the button: in view, and focused without bringing
     // up an on-screen keyboard, so that the whole sheet can be read.
     again.focus({preventScroll: true});
-    reveal();
+    revealSoon();
   }
 
   // A new run's empty sheet; the finished one, if it has any text, goes to

@@ -109,9 +109,11 @@ class Tab {
 }
 
 // Whether each element is wholly inside the visual viewport: what is
-// really on screen, also with an on-screen keyboard up.
+// really on screen, also with an on-screen keyboard up, as the next paint
+// shows it (the page moves its view once per frame, before the paint).
 function inView(tab, selectors) {
-  return tab.page.evaluate((wanted) => {
+  return tab.page.evaluate(async (wanted) => {
+    await new Promise((resolve) => requestAnimationFrame(resolve));
     const v = window.visualViewport;
     const seen = (r) => r.top >= v.offsetTop - 0.5 && r.bottom <= v.offsetTop + v.height + 0.5 && r.height > 0;
     const out = {};
