@@ -25,12 +25,30 @@ var modpowProgram = (function () {
   var writer = inflate.writable.getWriter();
   writer.write(packed);
   writer.close();
-  return new Response(inflate.readable).arrayBuffer().then(function (bytes) {
+  // The expanded pieces are taken as they come, each in a microtask: the
+  // module is there before the parser goes on to the next script, where a
+  // Response's arrayBuffer() would only give it a task or two later.
+  var reader = inflate.readable.getReader();
+  var pieces = [];
+  var size = 0;
+  function take(piece) {
+    if (!piece.done) {
+      pieces.push(piece.value);
+      size += piece.value.length;
+      return reader.read().then(take);
+    }
+    var bytes = new Uint8Array(size);
+    var at = 0;
+    pieces.forEach(function (part) {
+      bytes.set(part, at);
+      at += part.length;
+    });
     performance.mark('modpow:decoded');
     // Compiled at once, on this thread: for a module this small that is
     // quicker than the round trip of an asynchronous compile.
     var module = new WebAssembly.Module(bytes);
     performance.mark('modpow:compiled');
     return module;
-  });
+  }
+  return reader.read().then(take);
 })();
