@@ -91,7 +91,7 @@ bool JobDriver::start(const JobStart& how)
     return true;
 }
 
-bool JobDriver::start_orphaned()
+bool JobDriver::start_orphaned(bool foreground)
 {
     int ends[2];
     if (pipe(ends) != 0) {
@@ -104,7 +104,9 @@ bool JobDriver::start_orphaned()
         const pid_t job = fork();
         if (job == 0) {
             close(ends[0]);
-            become_job(tty_, input, JobStart{false, false, false, false}); // keeps ends[1] until it exits
+            JobStart how;
+            how.foreground = foreground;
+            become_job(tty_, input, how); // keeps ends[1] until it exits
         }
         (void)write(ends[1], &job, sizeof job);
         _exit(0); // the group's only link to the session goes
@@ -112,10 +114,11 @@ bool JobDriver::start_orphaned()
     close(ends[1]);
     close(input);
     end_pipe_ = ends[0];
-    group_ = parent;
     int status = 0;
-    return parent > 0 && waitpid(parent, &status, 0) == parent &&
-           read(end_pipe_, &job_, sizeof job_) == static_cast<ssize_t>(sizeof job_) && job_ > 0;
+    const bool started = parent > 0 && waitpid(parent, &status, 0) == parent &&
+                         read(end_pipe_, &job_, sizeof job_) == static_cast<ssize_t>(sizeof job_) && job_ > 0;
+    group_ = started ? job_ : -1; // the job leads a group of its own
+    return started;
 }
 
 bool JobDriver::is_raw() const

@@ -38,9 +38,9 @@ class JobDriver {
     // output, as a job of its own.
     bool start(const JobStart& how);
     // Starts it in a process group whose parent leaves at once: an
-    // orphaned background group.  Its end is seen through a pipe that it
-    // holds until it exits.
-    bool start_orphaned();
+    // orphaned group, in the background unless asked.  Its end is seen
+    // through a pipe that it holds until it exits.
+    bool start_orphaned(bool foreground = false);
 
     bool is_raw() const;
     bool mode_is_as_before() const;

@@ -241,6 +241,27 @@ TEST(JobDriver, OrphanedBackgroundRunEnds)
               "");
 }
 
+// In the foreground but orphaned (its shell gone), the run cannot be
+// stopped: SIGTSTP puts the mode back, the stop is dropped, and the wait
+// goes on at once, raw again, so that one key still ends it.
+TEST(JobDriver, OrphanedForegroundRunKeepsWaitingRawAfterSigtstp)
+{
+    EXPECT_EQ(run_in_session([](JobDriver& job) {
+                  CHECK(job.start_orphaned(true), "not started");
+                  CHECK(job.wait_raw(wait_ms), "the wait never went raw");
+                  CHECK(job.signal(SIGTSTP), "SIGTSTP not sent");
+                  // Time for the handler to run; a key typed before it
+                  // would end a wait left in the shell's mode as well.
+                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                  CHECK(job.is_raw(), "after the dropped stop, the wait is not raw");
+                  CHECK(job.type("x"), "the key not typed");
+                  CHECK(job.wait_end(wait_ms), "one key did not end the run");
+                  CHECK(job.mode_is_as_before(), "the run ended with the terminal not as before");
+                  return std::string();
+              }),
+              "");
+}
+
 // A run in the background whose parent ignores SIGTTOU (and maybe SIGTTIN)
 // is not stopped for the terminal: it could change the shell's mode, or be
 // stopped by SIGTTIN reading with the terminal raw.  It must see that the

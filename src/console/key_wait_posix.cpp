@@ -142,13 +142,25 @@ void restore_and_die(int sig)
     (void)raise(sig); // delivered, by the default action, once we return
 }
 
+// While the wait is on and the run has the terminal, raw mode again if the
+// terminal holds another's mode: the read needs it, whatever mode a shell
+// put there while the run was stopped.  In the background the terminal is
+// the shell's: the read stops on SIGTTIN until the run is brought back,
+// which continues it again.
+void retake_raw_mode()
+{
+    if (raw_wanted != 0 && tcgetpgrp(tty_fd) == getpgrp() && !terminal_is_raw()) {
+        (void)tcsetattr(tty_fd, TCSANOW, &raw_mode);
+    }
+}
+
 void restore_and_stop(int sig)
 {
     const int saved_errno = errno;
     put_back_mode();
 
     // Stop by the default action, here and now; SIGCONT resumes us below,
-    // and its own handler takes the raw mode again.
+    // and its own handler takes raw mode again.
     struct sigaction ours {};
     (void)sigaction(sig, nullptr, &ours);
     (void)signal(sig, SIG_DFL);
@@ -159,21 +171,18 @@ void restore_and_stop(int sig)
     (void)kill(getpid(), sig);
     (void)sigprocmask(SIG_BLOCK, &just_this, nullptr);
     (void)sigaction(sig, &ours, nullptr);
+    // An orphaned group is not stopped, and no SIGCONT comes: the wait goes
+    // on at once and needs its mode back all the same.
+    retake_raw_mode();
     errno = saved_errno;
 }
 
-// Continued, however the run was stopped (SIGTSTP above, or SIGSTOP, which
-// cannot be caught), while the wait is still on: the read needs raw mode
-// again, whatever mode a shell put on the terminal meanwhile.  Only in the
-// foreground: continued in the background, the terminal is the shell's, and
-// the read stops on SIGTTIN until the run is brought back, which continues
-// it again.
-void retake_raw_mode(int /*sig*/)
+// Continued, however the run was stopped: by SIGTSTP above, or by SIGSTOP,
+// which cannot be caught.
+void continued(int /*sig*/)
 {
     const int saved_errno = errno;
-    if (raw_wanted != 0 && tcgetpgrp(tty_fd) == getpgrp() && !terminal_is_raw()) {
-        (void)tcsetattr(tty_fd, TCSANOW, &raw_mode);
-    }
+    retake_raw_mode();
     errno = saved_errno;
 }
 
@@ -205,7 +214,7 @@ void catch_wait_signals()
             action.sa_handler = restore_and_stop;
         } else if (sig.number == SIGCONT) {
             (void)sigemptyset(&action.sa_mask);
-            action.sa_handler = retake_raw_mode;
+            action.sa_handler = continued;
         } else {
             // One ending signal at a time: the first one puts the mode back.
             action.sa_mask = ending;
