@@ -12,7 +12,8 @@
 # sorted with fixed owners and modes.
 # Needs cmake, g++, g++-aarch64-linux-gnu, g++-mingw-w64-x86-64-posix,
 # emscripten, dpkg-deb, zip and git, and the npm packages (npm ci), whose
-# terser minifies the web page's scripts.
+# terser minifies the web page's scripts: those of this tree, or of the
+# folder that MODPOW_NODE_MODULES names.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -24,6 +25,12 @@ SOURCE_DATE_EPOCH=$(git log -1 --format=%ct HEAD)
 export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C
 umask 022
 jobs=$(nproc 2>/dev/null || echo 2)
+
+node_modules=${MODPOW_NODE_MODULES:-$top/node_modules}
+if [ ! -d "$node_modules/terser" ]; then
+  echo "release.sh: no terser in $node_modules: run npm ci, or name the npm packages' folder in MODPOW_NODE_MODULES" >&2
+  exit 1
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -147,7 +154,7 @@ mkdir dist
 build linux-x86_64
 build linux-aarch64 -DCMAKE_TOOLCHAIN_FILE="$src/cmake/aarch64-linux-gnu.cmake"
 build windows -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake"
-build web -DMODPOW_NODE_MODULES="$top/node_modules"
+build web -DMODPOW_NODE_MODULES="$node_modules"
 echo "== package"
 stage linux-x86_64 strip
 stage linux-aarch64 aarch64-linux-gnu-strip

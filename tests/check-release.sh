@@ -31,7 +31,9 @@ for clone in "$a" "$b"; do
     sed -i 's/^project(modpow-sheet VERSION [0-9.]*/project(modpow-sheet VERSION 9.9.9/' "$clone/CMakeLists.txt"
     git -C "$clone" diff --quiet && { echo "FAIL: the version bump did not apply" >&2; exit 1; }
   fi
-  bash "$clone/packaging/release.sh" >"$clone.log" 2>&1 || { cat "$clone.log" >&2; exit 1; }
+  # A clone has no npm packages of its own: it uses this tree's.
+  MODPOW_NODE_MODULES=$top/node_modules bash "$clone/packaging/release.sh" >"$clone.log" 2>&1 ||
+    { cat "$clone.log" >&2; exit 1; }
 done
 names=$(cd "$a/dist" && ls)
 [ "$names" = "$(cd "$b/dist" && ls)" ] || fail "the two builds made different files"
