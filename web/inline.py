@@ -31,15 +31,11 @@ def read(path):
         return f.read()
 
 
-def lean(text, comment):
-    """The text without its whole-line comments, its blank lines and its
-    indentation: the parser reads less, and no line of code changes."""
-    kept = []
-    for line in text.splitlines():
-        stripped = line.strip()
-        if stripped and not stripped.startswith(comment):
-            kept.append(stripped)
-    return "\n".join(kept) + "\n"
+def lean_style(text):
+    """The style without its comments, its blank lines and its indentation:
+    the parser reads less, and no rule changes."""
+    text = re.sub(r"/\*.*?\*/", "", text, flags=re.DOTALL)
+    return "\n".join(line.strip() for line in text.splitlines() if line.strip()) + "\n"
 
 
 def minified(scripts):
@@ -65,7 +61,7 @@ def packed(path):
 
 
 def main(version, page_path, css_path, loader_path, program_path, wasm_path, out_path, *script_paths):
-    style = lean(re.sub(r"/\*.*?\*/", "", read(css_path), flags=re.DOTALL), "/*")
+    style = lean_style(read(css_path))
     joined = "(function () {\n'use strict';\n" + "".join(read(p) for p in script_paths) + "})();\n"
     loader, program, script = minified([read(loader_path), read(program_path), joined])
     for name, text in (("loader", loader), ("program", program), ("page script", script)):

@@ -64,10 +64,10 @@ var view = (function () {
     revealSoon();
   }
 
-  // Asked for after every change to the sheet, the view moves once, just
-  // before the next paint, when the page has its final shape: each look at
-  // the layout between two changes would make the browser lay the whole
-  // page out again.
+  // Asked for after every change to the sheet or to the state, the view
+  // moves once, just before the next paint, when the page has its final
+  // shape: each look at the layout between two changes would make the
+  // browser lay the whole page out again.
   var revealAsked = false;
   function revealSoon() {
     if (!revealAsked) {
@@ -130,9 +130,7 @@ var view = (function () {
     }
     body.dataset.state = next;
     lineName.textContent = next === 'input' && prompt.trim() !== '' ? prompt.trim() : genericName;
-    if (next === 'input') {
-      revealSoon();
-    }
+    revealSoon();
   }
 
   function say(words, detail) {
@@ -148,7 +146,6 @@ var view = (function () {
   function waiting() {
     setState('key');
     say('Tap the sheet or press any key to finish.');
-    revealSoon();
   }
 
   // How a run ended, in plain words; the status itself for those who want it.
@@ -178,7 +175,6 @@ var view = (function () {
     // The next step is the button: in view, and focused without bringing
     // up an on-screen keyboard, so that the whole sheet can be read.
     again.focus({preventScroll: true});
-    revealSoon();
   }
 
   // A new run's empty sheet; the finished one, if it has any text, goes to

@@ -1,5 +1,7 @@
 // Debian's Chromium, headless, driven by puppeteer-core: shared by the
 // page's tests and its benchmark.  Nothing here downloads a browser.
+import {spawnSync} from 'node:child_process';
+import {existsSync} from 'node:fs';
 
 // Chromium's own background traffic (updates, sync, field trials) is off:
 // the machine has no network, and the page must be seen to make no
@@ -15,9 +17,6 @@ const flags = [
   '--no-default-browser-check',
   '--disable-quic',
 ];
-
-import {spawnSync} from 'node:child_process';
-import {existsSync} from 'node:fs';
 
 // Returns {puppeteer} or {why}, a reason that the browser cannot run here.
 export async function loadPuppeteer() {
@@ -74,24 +73,24 @@ export function readEarlier(page) {
   return readSheets(page, '#earlier .sheet');
 }
 
-// Why the browser tests cannot run here, or null; env names the page
-// (MODPOW_WEB_PAGE) and the browser (MODPOW_CHROMIUM).
-async function whyNot(env) {
+// {puppeteer}, or {why} the browser tests cannot run here; env names the
+// page (MODPOW_WEB_PAGE) and the browser (MODPOW_CHROMIUM).
+async function usablePuppeteer(env) {
   for (const [name, path] of [['MODPOW_WEB_PAGE', env.MODPOW_WEB_PAGE], ['MODPOW_CHROMIUM', env.MODPOW_CHROMIUM]]) {
     if (!path || !existsSync(path)) {
-      return `${name} names no file (emscripten or chromium missing?)`;
+      return {why: `${name} names no file (emscripten or chromium missing?)`};
     }
   }
   const loaded = await loadPuppeteer();
   if (loaded.why) {
-    return loaded.why;
+    return loaded;
   }
   try {
     await (await launch(loaded.puppeteer, env.MODPOW_CHROMIUM)).close();
   } catch (error) {
-    return `Chromium cannot run here: ${error.message}`;
+    return {why: `Chromium cannot run here: ${error.message}`};
   }
-  return null;
+  return loaded;
 }
 
 // The native program's own run (MODPOW_SHEET): input on a pipe, in a new
@@ -101,14 +100,13 @@ export function runNative(input) {
   return {out: r.stdout, err: r.stderr, status: r.status};
 }
 
-
 // A browser suite's start: {puppeteer}, or {skipWhy} said in the words
 // that ctest takes for a skipped test.
 export async function setUpSuite(env) {
-  const skipWhy = await whyNot(env);
-  if (skipWhy) {
-    console.log(`web page tests skipped: ${skipWhy}`);
-    return {skipWhy};
+  const {puppeteer, why} = await usablePuppeteer(env);
+  if (why) {
+    console.log(`web page tests skipped: ${why}`);
+    return {skipWhy: why};
   }
-  return {skipWhy: null, puppeteer: (await loadPuppeteer()).puppeteer};
+  return {skipWhy: null, puppeteer};
 }
