@@ -14,6 +14,7 @@
 //   key:d:VK:CHAR:STATE   a key press (u for a release); hexadecimal
 //                         virtual key, character and control-key state
 //   mouse, wheel, focus, menu, size
+//   wheel:X:Y             a wheel notch with the pointer at cell X, Y
 // With inject, the records are written in one batch.  A run still waiting
 // a second later is reported as such, then ended with one more key.
 // With inject-vt, the console's input mode has virtual-terminal input on
@@ -43,11 +44,16 @@ bool parse_record(const char* text, INPUT_RECORD& record)
         record.Event.MouseEvent.dwEventFlags = MOUSE_MOVED;
         return true;
     }
-    if (std::strcmp(text, "wheel") == 0) {
-        // One notch away from the user: the delta is the high word.
+    int x = 0;
+    int y = 0;
+    if (std::strcmp(text, "wheel") == 0 || std::sscanf(text, "wheel:%d:%d", &x, &y) == 2) {
+        // One notch away from the user: the delta is the high word.  Read as
+        // a key record, a pointer away from the top-left cell is a key
+        // press, and the delta's 120 the virtual key F9.
         record.EventType = MOUSE_EVENT;
         record.Event.MouseEvent.dwEventFlags = MOUSE_WHEELED;
         record.Event.MouseEvent.dwButtonState = static_cast<DWORD>(WHEEL_DELTA) << 16U;
+        record.Event.MouseEvent.dwMousePosition = COORD{static_cast<SHORT>(x), static_cast<SHORT>(y)};
         return true;
     }
     if (std::strcmp(text, "focus") == 0) {

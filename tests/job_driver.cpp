@@ -153,6 +153,11 @@ bool JobDriver::wait_raw(int ms) const
     return poll_until(ms, [this] { return is_raw(); });
 }
 
+bool JobDriver::wait_mode_as_before(int ms) const
+{
+    return poll_until(ms, [this] { return mode_is_as_before(); });
+}
+
 bool JobDriver::wait_stopped(int ms)
 {
     bool stopped = false;
@@ -233,6 +238,24 @@ bool JobDriver::type(const std::string& keys) const
         return false;
     }
     return write(master_, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
+}
+
+bool JobDriver::hold_output(bool held) const
+{
+    return tcflow(tty_, held ? TCOOFF : TCOON) == 0;
+}
+
+std::string JobDriver::unread() const
+{
+    termios mode{};
+    if (!take_terminal() || tcgetattr(tty_, &mode) != 0) {
+        return "<terminal not taken back>";
+    }
+    PtyRun terminal;
+    terminal.slave = tty_;
+    const std::string left = unread_input(terminal);
+    (void)tcsetattr(tty_, TCSANOW, &mode);
+    return left;
 }
 
 // What the job writes is read and dropped, so that it never blocks on a

@@ -47,6 +47,8 @@ class JobDriver {
 
     // Waits for the terminal to be in the wait's raw mode.
     bool wait_raw(int ms) const;
+    // Waits for the terminal's mode to be the one from before the job.
+    bool wait_mode_as_before(int ms) const;
     // Waits until the job has stopped; false if it ended or time ran out.
     bool wait_stopped(int ms);
     // Waits for the job's end; false if it is still there.
@@ -65,6 +67,12 @@ class JobDriver {
     bool put_back_own_mode() const;
     bool type(const std::string& keys) const;
     void drain() const;
+    // Holds the terminal's output, as Ctrl+S does, or lets it go again.
+    bool hold_output(bool held) const;
+    // What is still in the terminal's input, left for the shell: the
+    // driver takes the terminal back and reads without waiting; the mode
+    // stays as it was.
+    std::string unread() const;
     // Bytes the job has written to the terminal so far.
     std::size_t written() const;
     // Closes the terminal's master side: the terminal hangs up.

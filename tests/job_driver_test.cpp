@@ -224,6 +224,134 @@ INSTANTIATE_TEST_SUITE_P(JobDriver, EscThenStopped,
                                          EscThenStop{"HungUpWhileStopped", true}),
                          [](const testing::TestParamInfo<EscThenStop>& info) { return info.param.name; });
 
+// Started in the background (`modpow-sheet < in &`), the run stops at the
+// wait until `fg` gives it the terminal; one key then ends it, and the
+// terminal is exactly as before: every flag, control character and speed.
+TEST(JobDriver, StartedInTheBackgroundStopsAtTheWaitUntilBroughtBack)
+{
+    EXPECT_EQ(run_in_session([](JobDriver& job) {
+                  JobStart how;
+                  how.foreground = false;
+                  CHECK(job.start(how), "not started");
+                  CHECK(job.wait_stopped(wait_ms), "in the background, the run did not stop at the wait");
+                  CHECK(job.mode_is_as_before(), "in the background, the run changed the shell's terminal");
+                  return take_one_key_and_end(job);
+              }),
+              "");
+}
+
+// A signal between the pieces of a key, within the time the rest of it may
+// take: stopped (kill -TSTP) and brought back, or only continued (a bare
+// kill -CONT).  The wait goes on looking for the rest of the key, takes
+// it whole, and leaves nothing of it for the shell.
+struct SignalInAKey {
+    const char* name;
+    bool stopped; // else only SIGCONT
+    std::vector<std::string> rest;
+};
+
+void PrintTo(const SignalInAKey& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SignalBetweenPieces : public testing::TestWithParam<SignalInAKey> {};
+
+TEST_P(SignalBetweenPieces, TheWholeKeyIsTaken)
+{
+    const SignalInAKey& c = GetParam();
+    EXPECT_EQ(run_in_session([&c](JobDriver& job) {
+                  CHECK(job.start({}), "not started");
+                  CHECK(job.wait_raw(wait_ms), "the wait never went raw");
+                  CHECK(job.type("\x1b"), "Esc not typed");
+                  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                  if (c.stopped) {
+                      const std::string found = stop_and_check(job);
+                      CHECK(found.empty(), found);
+                      CHECK(job.to_foreground(), "fg failed");
+                      CHECK(job.wait_raw(wait_ms), "back in the foreground, the wait is not raw");
+                  } else {
+                      CHECK(job.signal(SIGCONT), "SIGCONT not sent");
+                      // The signal handled before the rest comes: a read
+                      // that finds both at once takes the bytes first.
+                      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                  }
+                  for (const std::string& piece : c.rest) {
+                      CHECK(job.type(piece), "the rest of the key not typed");
+                      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                  }
+                  CHECK(job.wait_end(wait_ms), "the key did not end the wait");
+                  CHECK(job.ended_by_exit(0), "the run did not exit with status 0");
+                  CHECK(job.mode_is_as_before(), "the run ended with the terminal not as before");
+                  const std::string left = job.unread();
+                  CHECK(left.empty(), "left for the shell: " + left);
+                  return std::string();
+              }),
+              "");
+}
+
+INSTANTIATE_TEST_SUITE_P(JobDriver, SignalBetweenPieces,
+                         testing::Values(SignalInAKey{"StoppedThenArrow", true, {"[A"}},
+                                         SignalInAKey{"StoppedThenCtrlArrowInPieces", true, {"[1;5", "C"}},
+                                         SignalInAKey{"ContinuedThenArrow", false, {"[A"}},
+                                         SignalInAKey{
+                                             "ContinuedThenCtrlArrowInPieces", false, {"[1;5", "C"}}),
+                         [](const testing::TestParamInfo<SignalInAKey>& info) { return info.param.name; });
+
+// Stopped at the wait and continued in the background by a parent that
+// ignores SIGTTIN: the read fails at once rather than stop the run, and
+// the wait gives up; putting the mode back then stops the run on SIGTTOU
+// until it has the terminal.  It never spins.
+TEST(JobDriver, ContinuedInTheBackgroundWithTtinIgnoredStopsAgainAndNeverSpins)
+{
+    EXPECT_EQ(run_in_session([](JobDriver& job) {
+                  JobStart how;
+                  how.ignore_ttin = true;
+                  CHECK(job.start(how), "not started");
+                  CHECK(job.wait_raw(wait_ms), "the wait never went raw");
+                  const std::string found = stop_and_check(job);
+                  CHECK(found.empty(), found);
+                  CHECK(job.to_background(), "bg failed");
+                  if (!job.wait_stopped(3000)) {
+                      return std::string(job.cpu_ms_over(500) > 100
+                                             ? "in the background, the run spins"
+                                             : "in the background, the run did not stop");
+                  }
+                  CHECK(job.mode_is_as_before(), "in the background, the run changed the shell's terminal");
+                  CHECK(job.to_foreground(), "fg failed");
+                  CHECK(job.wait_end(wait_ms), "back in the foreground, the run did not end");
+                  CHECK(job.ended_by_exit(0), "the run did not exit with status 0");
+                  CHECK(job.mode_is_as_before(), "the run ended with the terminal not as before");
+                  return std::string();
+              }),
+              "");
+}
+
+// The key taken, the mode put back, and the closing line end held up by
+// the terminal (its output held, as by Ctrl+S): Ctrl+Z, a key of the
+// shell's again, stops the run as it would any job.
+TEST(JobDriver, CtrlZWhileTheLineEndIsHeldStopsTheRun)
+{
+    EXPECT_EQ(run_in_session([](JobDriver& job) {
+                  CHECK(job.start({}), "not started");
+                  CHECK(job.wait_raw(wait_ms), "the wait never went raw");
+                  CHECK(job.hold_output(true), "the output not held");
+                  CHECK(job.type("x"), "the key not typed");
+                  CHECK(job.wait_mode_as_before(wait_ms), "after the key, the mode was not put back");
+                  CHECK(!job.wait_end(200), "the line end was written though the output was held");
+                  CHECK(job.type("\x1a"), "Ctrl+Z not typed");
+                  CHECK(job.wait_stopped(3000), "Ctrl+Z did not stop the run");
+                  CHECK(job.take_terminal(), "the terminal not taken back");
+                  CHECK(job.hold_output(false), "the output not let go");
+                  CHECK(job.to_foreground(), "fg failed");
+                  CHECK(job.wait_end(wait_ms), "back in the foreground, the run did not end");
+                  CHECK(job.ended_by_exit(0), "the run did not exit with status 0");
+                  CHECK(job.mode_is_as_before(), "the run ended with the terminal not as before");
+                  return std::string();
+              }),
+              "");
+}
+
 // A run whose group is orphaned cannot be stopped for the terminal, nor
 // get it: it must end by itself, without spinning and without touching
 // the terminal's mode.

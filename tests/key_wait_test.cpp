@@ -2,6 +2,7 @@
 // the run's controlling terminal, typed at as a person would.
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -249,6 +250,17 @@ void PrintTo(const Arrival& c, std::ostream* os)
     *os << c.name;
 }
 
+// Distinct letters and digits, so that a byte out of place shows.
+std::string typed_ahead(std::size_t count)
+{
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXY";
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += alphabet[i % alphabet.size()];
+    }
+    return text;
+}
+
 class SlowKey : public KeyWait, public testing::WithParamInterface<Arrival> {};
 
 TEST_P(SlowKey, TakesTheWholeKeyAndNoMore)
@@ -277,7 +289,26 @@ INSTANTIATE_TEST_SUITE_P(
                     Arrival{"Latin1ByteAlone", {"\xe9"}, ""},
                     // Esc alone, once the rest of a key would have come.
                     Arrival{"EscThenALetterLater", {"\x1b", "z"}, "z", 150},
-                    Arrival{"CsiOpeningThenALetterLater", {"\x1b[", "z"}, "z", 150}),
+                    Arrival{"CsiOpeningThenALetterLater", {"\x1b[", "z"}, "z", 150},
+                    // The edges of the sequence grammar: parameter bytes
+                    // run to '?', intermediate bytes start at the blank,
+                    // and anything below the blank ends a sequence.
+                    Arrival{"CsiWithAQuestionMarkAmongItsParameters", {"\x1b[1?z"}, ""},
+                    Arrival{"CsiWithAnIntermediateByte", {"\x1b[ z"}, ""},
+                    Arrival{"CsiWithAParameterThenAnIntermediateByte", {"\x1b[2 q"}, ""},
+                    Arrival{"CsiEndedByTheLowestFinalByte", {"\x1b[@z"}, "z"},
+                    Arrival{"CsiWithAParameterEndedByTheLowestFinalByte", {"\x1b[2@z"}, "z"},
+                    Arrival{"CsiEndedByAControlByte", {"\x1b[\x1fz"}, "z"},
+                    Arrival{"Ss3EndedByAControlByte", {"\x1bO\x1fz"}, "z"},
+                    // A terminal's answer to a device-attributes query.
+                    Arrival{"DeviceAttributesReply", {"\x1b[?1;2c"}, ""},
+                    // Enter reaches the shell as the terminal sent it.
+                    Arrival{"LetterThenEnter", {"x\r"}, "\r"},
+                    // More typed ahead than is given back: the first 256
+                    // bytes go back in order, behind those the wait never read.
+                    Arrival{"Latin1ByteThenMoreThanIsGivenBack",
+                            {"\xe9" + typed_ahead(300)},
+                            typed_ahead(300).substr(256) + typed_ahead(300).substr(0, 256)}),
     [](const testing::TestParamInfo<Arrival>& info) { return info.param.name; });
 
 // Settings that a user may have left on the terminal: the wait sets what

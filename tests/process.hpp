@@ -67,8 +67,8 @@ bool signal_run(const PtyRun& run, int sig);
 // Ends a run that is still going and closes its descriptors.
 void close_run(PtyRun& run);
 
-// True when two terminal modes are the same in every flag and control
-// character.
+// True when two terminal modes are the same in every flag, control
+// character and speed.
 bool same_mode(const termios& a, const termios& b);
 
 // Polls the terminal's mode until the local flags `off` are all off.  A

@@ -233,6 +233,7 @@ class WineEvents : public testing::Test {
 // Records as the launcher takes them: key:d|u:VK:CHAR:STATE, in hex.
 const std::vector<std::string> not_ending = {
     "mouse",         "wheel", "focus", "menu", "size",
+    "wheel:5:3",     // away from the top-left cell, where a key record's bKeyDown would be set
     "key:u:41:61:0", // the release of a letter
     "key:d:10:0:10", // Shift alone
     "key:d:11:0:8",  // Ctrl alone
@@ -284,6 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EndingRecord{"KeypadFive", "key:d:65:35:20"}, EndingRecord{"KeypadCentre", "key:d:c:0:0"},
                     EndingRecord{"AltLetter", "key:d:41:0:2"}, EndingRecord{"CtrlCAsAKey", "key:d:43:3:8"},
                     // The edges of the ranges of keys without a character.
+                    EndingRecord{"CtrlKeypadZero", "key:d:60:0:8"},
                     EndingRecord{"CtrlKeypadDivide", "key:d:6f:0:108"}, EndingRecord{"AltZ", "key:d:5a:0:2"},
                     EndingRecord{"AltZero", "key:d:30:0:2"}, EndingRecord{"AltSemicolon", "key:d:ba:0:2"}),
     [](const testing::TestParamInfo<EndingRecord>& info) { return info.param.name; });
