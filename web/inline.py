@@ -39,10 +39,11 @@ def lean_style(text):
 
 
 def minified(scripts):
-    """The scripts, minified, in the same order."""
+    """The scripts, each (text, edition), minified, in the same order."""
     tool = os.path.join(os.path.dirname(os.path.abspath(__file__)), "minify.cjs")
     try:
-        done = subprocess.run(["node", tool], input=json.dumps(scripts), capture_output=True, text=True,
+        request = [{"code": code, "ecma": ecma} for code, ecma in scripts]
+        done = subprocess.run(["node", tool], input=json.dumps(request), capture_output=True, text=True,
                               encoding="utf-8", check=False)
     except OSError as error:
         sys.exit(f"inline.py: cannot run node: {error}")
@@ -63,19 +64,25 @@ def packed(path):
 def main(version, page_path, css_path, loader_path, program_path, wasm_path, out_path, *script_paths):
     style = lean_style(read(css_path))
     joined = "(function () {\n'use strict';\n" + "".join(read(p) for p in script_paths) + "})();\n"
-    loader, program, script = minified([read(loader_path), read(program_path), joined])
+    # The loader stays plain ES5, so that a browser below the page's floor
+    # still runs it and is told why the sheet cannot work there.
+    loader, program, script = minified([(read(loader_path), 5), (read(program_path), 2020), (joined, 2020)])
     for name, text in (("loader", loader), ("program", program), ("page script", script)):
         if re.search(r"</script", text, re.IGNORECASE):
             sys.exit(f"inline.py: the {name} contains '</script' and cannot be inlined")
     if re.search(r"</style", style, re.IGNORECASE):
         sys.exit("inline.py: the style contains '</style' and cannot be inlined")
 
+    page = read(page_path)
+    # The page's own style for a browser with scripts off, as written.
+    no_script_styles = re.findall(r"<noscript><style>(.*?)</style></noscript>", page, re.DOTALL)
+
     # 'wasm-unsafe-eval' lets the page compile its own WebAssembly; it
     # allows no eval of script text.
     policy = "; ".join([
         "default-src 'none'",
         f"script-src {digest(loader)} {digest(program)} {digest(script)} 'wasm-unsafe-eval'",
-        f"style-src {digest(style)}",
+        "style-src " + " ".join(digest(text) for text in [style, *no_script_styles]),
         "connect-src 'none'",
         "img-src 'none'",
         "base-uri 'none'",
@@ -83,7 +90,6 @@ def main(version, page_path, css_path, loader_path, program_path, wasm_path, out
     ])
     pieces = {"VERSION": version, "POLICY": policy, "STYLE": style, "WASM": packed(wasm_path),
               "LOADER": loader, "PROGRAM": program, "SCRIPT": script}
-    page = read(page_path)
     # One pass, so that nothing inlined is itself searched for placeholders.
     names = "|".join(pieces)
     out = re.sub(f"@({names})@", lambda m: pieces[m.group(1)], page)

@@ -6,9 +6,63 @@
 // instantiates this one compiled module.
 // The marks (performance.mark, "modpow:...") time the page's start for
 // bench/web.mjs; nothing shows them.
+// Below the page's floor (what the README names), or when the program
+// cannot be compiled or started, the page says so in plain words instead:
+// modpowCannotRun(detail).  This script is written for old browsers too,
+// so that they get that word rather than a script error and an empty box.
+// eslint-disable-next-line no-unused-vars
+function modpowCannotRun(detail) {
+  'use strict';
+  document.body.setAttribute('data-state', 'unsupported');
+  var status = document.getElementById('status');
+  status.textContent = 'This browser cannot run the sheet. Open this page in a current browser ' +
+    '(Chrome or Edge 103, Firefox 113, Safari 16.4, or any later version), ' +
+    'or use the modpow-sheet program at a console.';
+  var small = document.createElement('small');
+  small.textContent = detail;
+  status.appendChild(document.createTextNode(' '));
+  status.appendChild(small);
+  document.getElementById('line').disabled = true;
+  document.getElementById('send').disabled = true;
+}
+
+// What the page needs of the browser and this one lacks, by name.
+function modpowMissing() {
+  'use strict';
+  var missing = [];
+  function has(name, works) {
+    try {
+      if (!works()) {
+        missing.push(name);
+      }
+    } catch (error) {
+      missing.push(name);
+    }
+  }
+  has('WebAssembly', function () {
+    return typeof WebAssembly === 'object' && typeof WebAssembly.Module === 'function' &&
+      typeof WebAssembly.Instance === 'function';
+  });
+  has('DecompressionStream (deflate-raw)', function () {
+    return typeof DecompressionStream === 'function' && !!new DecompressionStream('deflate-raw');
+  });
+  has('TextDecoder', function () {
+    return typeof TextDecoder === 'function' && typeof TextEncoder === 'function';
+  });
+  has('Promise', function () {
+    return typeof Promise === 'function';
+  });
+  return missing;
+}
+
 // eslint-disable-next-line no-unused-vars
 var modpowProgram = (function () {
   'use strict';
+  var missing = modpowMissing();
+  if (missing.length > 0) {
+    modpowCannotRun('Missing: ' + missing.join(', ') + '.');
+    return null;
+  }
   performance.mark('modpow:script');
   var text = document.getElementById('program').textContent;
   var packed;
@@ -50,5 +104,9 @@ var modpowProgram = (function () {
     performance.mark('modpow:compiled');
     return module;
   }
-  return reader.read().then(take);
+  var program = reader.read().then(take);
+  // A refused compile is the page's to report, when a run asks for the
+  // program (web/run.js), not the console's as an unhandled rejection.
+  program.catch(function () {});
+  return program;
 })();

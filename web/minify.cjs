@@ -1,5 +1,7 @@
-// Minifies the page's scripts for inline.py: reads a JSON array of script
-// texts on standard input and writes the array of their minified texts.
+// Minifies the page's scripts for inline.py: reads a JSON array of
+// scripts on standard input, each {code, ecma} (ecma: the newest edition
+// of JavaScript that the output may use), and writes the array of their
+// minified texts.
 // Every name that a script shares with the page's other scripts is a
 // global of the window, which terser leaves as it is (no top-level
 // mangling); names inside functions are shortened.  The pinned terser
@@ -14,8 +16,8 @@ async function main() {
   }
   const scripts = JSON.parse(Buffer.concat(chunks).toString('utf8'));
   const out = [];
-  for (const code of scripts) {
-    const result = await minify(code, {ecma: 2020, compress: {passes: 2}, mangle: true, format: {comments: false}});
+  for (const {code, ecma} of scripts) {
+    const result = await minify(code, {ecma, compress: {passes: 2}, mangle: true, format: {comments: false}});
     out.push(result.code);
   }
   process.stdout.write(JSON.stringify(out));

@@ -33,5 +33,8 @@
     (view.state() === 'ended' ? again : line).focus();
   });
 
-  runs.start();
+  /* global modpowProgram */
+  if (modpowProgram) {
+    runs.start();
+  }
 })();

@@ -10,6 +10,7 @@ var runs = (function () {
 
   function Run() {
     this.lines = []; // standard input typed but not read yet, a line each
+    this.sent = ''; // everything sent to standard input, for the sheet's link
     this.endOfInput = false; // Ctrl+D on an empty line, not yet read
     this.pendingRead = null;
     this.pendingKey = null;
@@ -85,6 +86,7 @@ var runs = (function () {
   Run.prototype.give = function (text) {
     view.append(text, 'typed');
     view.lineSent();
+    this.sent += text;
     this.lines.push(encoder.encode(text));
     this.serveRead();
   };
@@ -121,12 +123,23 @@ var runs = (function () {
     this.pendingKey = null;
     if (current === this) {
       view.line.value = '';
-      view.ended(status, words);
+      view.ended(status, words, this.sent);
     }
   };
 
   Run.prototype.fail = function (error) {
     this.finish(1, 'The program could not run in this browser: ' + error + '.');
+  };
+
+  // The program could not be compiled or started: the browser's doing, not
+  // the numbers', so the page says so rather than end a run.
+  Run.prototype.cannotStart = function (error) {
+    if (this.over) {
+      return;
+    }
+    this.over = true;
+    /* global modpowCannotRun */
+    modpowCannotRun('The program could not be started: ' + String(error).replace(/\.$/, '') + '.');
   };
 
   // Accepts what is typed: a run that has not reached the end of its key
@@ -145,7 +158,7 @@ var runs = (function () {
         receive(new WebAssembly.Instance(module, imports));
         performance.mark('modpow:instantiated');
       }).catch(function (error) {
-        run.fail(error);
+        run.cannotStart(error);
       });
       return {}; // the exports come later, through receive
     };
@@ -164,6 +177,9 @@ var runs = (function () {
         view.setState('running');
         performance.mark('modpow:main');
         return instance.ccall('main', 'number', ['number', 'number'], [0, 0], {async: true});
+      }, function (error) {
+        run.cannotStart(error);
+        return null;
       })
       .then(function (status) {
         if (status !== null) {

@@ -10,8 +10,11 @@
 //   #line         the input line
 //   body.dataset.state       "loading", "running", "input" (the program
 //                            waits for a line), "key" (the closing key
-//                            wait) or "ended"
+//                            wait), "ended", or "unsupported" (this
+//                            browser cannot run the program: web/load.js)
 //   body.dataset.exitStatus  the run's exit status, once ended
+//   #link, #earlier .end a   a finished sheet's own link: the page with its
+//                            numbers in the fragment, #sheet=3,5,7
 var view = (function () {
   var body = document.body;
   var transcript = document.getElementById('transcript');
@@ -23,6 +26,7 @@ var view = (function () {
   var again = document.getElementById('again');
   var copy = document.getElementById('copy');
   var note = document.getElementById('note');
+  var link = document.getElementById('link');
   var genericName = lineName.textContent;
 
   // Standard output since the last line break on the sheet: the program's
@@ -30,6 +34,10 @@ var view = (function () {
   var prompt = '';
   // Whether the page has asked for a line yet: its start ends there.
   var asked = false;
+  // An exercise from the page's address, waiting for a first prompt.
+  var exercise = exerciseFrom(location.hash);
+  // The finished sheet's own link, or '' when nothing was typed.
+  var sheetLink = '';
 
   function state() {
     return body.dataset.state;
@@ -100,9 +108,11 @@ var view = (function () {
     }
     // Zoomed in, the window may have no room left to scroll: the visual
     // viewport itself must move, which only scrolling into view does.
+    // Scrolling lands on whole device pixels, a fraction past the mark at
+    // times: that is still in view, margin and all.
     var box = last.getBoundingClientRect();
     view = visibleArea();
-    if (box.bottom > view.bottom || box.top < view.top) {
+    if (box.bottom > view.bottom + 1 || box.top < view.top - 1) {
       last.scrollIntoView({block: 'end'});
     }
   }
@@ -130,7 +140,57 @@ var view = (function () {
     }
     body.dataset.state = next;
     lineName.textContent = next === 'input' && prompt.trim() !== '' ? prompt.trim() : genericName;
+    offerExercise();
     revealSoon();
+  }
+
+  // An exercise handed out as a link, #sheet=7,123,221: the numbers,
+  // URL-encoded and joined by commas.  It is only ever text on the input
+  // line: what is not printable is dropped, and no more is kept than fits
+  // a line.
+  function exerciseFrom(hash) {
+    var longest = 100;
+    var found = /^#sheet=([^#]*)$/.exec(hash);
+    if (!found) {
+      return '';
+    }
+    var text = found[1].split(',').map(function (piece) {
+      try {
+        return decodeURIComponent(piece);
+      } catch (malformed) {
+        return '';
+      }
+    }).join(' ');
+    text = text.replace(/[\p{C}\p{Zl}\p{Zp}]/gu, '').replace(/\s+/g, ' ').trim();
+    return Array.from(text).slice(0, longest).join('').trim();
+  }
+
+  // Put on the line at the first prompt of a run, and focused; nothing is
+  // sent until the student sends it.
+  function offerExercise() {
+    if (exercise !== '' && state() === 'input' && line.value === '' && !transcript.querySelector('.typed')) {
+      line.value = exercise;
+      exercise = '';
+      line.focus();
+    }
+  }
+
+  window.addEventListener('hashchange', function () {
+    exercise = exerciseFrom(location.hash);
+    offerExercise();
+  });
+
+  // The page's address with what was typed for a sheet: split at white
+  // space, each piece URL-encoded, joined by commas.  The fragment never
+  // reaches a server.
+  function linkTo(typed) {
+    var pieces = typed.split(/\s+/).filter(function (piece) {
+      return piece !== '';
+    });
+    if (pieces.length === 0) {
+      return '';
+    }
+    return location.href.replace(/#.*$/, '') + '#sheet=' + pieces.map(encodeURIComponent).join(',');
   }
 
   function say(words, detail) {
@@ -166,12 +226,18 @@ var view = (function () {
     return 'Exit status ' + status + '.';
   }
 
-  function ended(status, words) {
+  // typed: what was sent to the program, for the sheet's link.
+  function ended(status, words, typed) {
     body.dataset.exitStatus = String(status);
     setState('ended');
     say(words || endWords(status), exitDetail(status));
     again.hidden = false;
     copy.hidden = transcript.textContent === '';
+    sheetLink = linkTo(typed || '');
+    link.hidden = sheetLink === '';
+    if (sheetLink !== '') {
+      link.href = sheetLink;
+    }
     // The next step is the button: in view, and focused without bringing
     // up an on-screen keyboard, so that the whole sheet can be read.
     again.focus({preventScroll: true});
@@ -189,6 +255,9 @@ var view = (function () {
     note.textContent = '';
     again.hidden = true;
     copy.hidden = true;
+    link.hidden = true;
+    link.removeAttribute('href');
+    sheetLink = '';
     delete body.dataset.exitStatus;
     line.value = '';
     setState('loading');
@@ -209,6 +278,13 @@ var view = (function () {
     button.className = 'copy';
     button.textContent = 'Copy sheet';
     end.append(words, ' ', button);
+    if (sheetLink !== '') {
+      var own = document.createElement('a');
+      own.className = 'link';
+      own.href = sheetLink;
+      own.textContent = 'Link to this sheet';
+      end.append(' ', own);
+    }
     sheet.appendChild(end);
     earlier.appendChild(sheet);
     earlier.hidden = false;

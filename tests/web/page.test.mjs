@@ -5,7 +5,7 @@
 // MODPOW_CHROMIUM, the browser.
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
-import {copyFileSync, mkdtempSync, readFileSync, rmSync} from 'node:fs';
+import {copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
@@ -318,6 +318,173 @@ describe('the web page', {skip: skipWhy ?? false}, () => {
     } finally {
       rmSync(folder, {recursive: true, force: true});
     }
+  });
+
+  describe('below the browser floor, an honest word', () => {
+    // Each thing the page needs, taken away before the page loads, as an
+    // older browser lacks it.
+    const takenAway = [
+      ['WebAssembly', () => { delete window.WebAssembly; }, /WebAssembly/],
+      ['DecompressionStream', () => { delete window.DecompressionStream; }, /DecompressionStream/],
+      // Chrome 80 to 102 have the stream, but not raw deflate.
+      ['raw deflate', () => {
+        const Real = window.DecompressionStream;
+        window.DecompressionStream = function (format) {
+          if (format === 'deflate-raw') {
+            throw new TypeError(`Unsupported compression format: '${format}'`);
+          }
+          return new Real(format);
+        };
+      }, /deflate-raw/],
+      ['TextDecoder', () => { delete window.TextDecoder; }, /TextDecoder/],
+    ];
+
+    async function expectUnsupported(detail) {
+      await waitFor('unsupported');
+      const shown = await page.evaluate(() => {
+        const status = document.getElementById('status');
+        const visible = (id) => document.getElementById(id).getClientRects().length > 0;
+        return {
+          words: status.firstChild.textContent,
+          small: status.querySelector('small')?.textContent ?? '',
+          transcript: visible('transcript'),
+          line: visible('line'),
+          disabled: document.getElementById('line').disabled,
+        };
+      });
+      assert.match(shown.words, /^This browser cannot run the sheet\. Open this page in a current browser \(.*Firefox 113.*Safari 16\.4.*\), or use the modpow-sheet program at a console\.$/);
+      assert.match(shown.small, detail);
+      assert.doesNotMatch(shown.words + shown.small, /Exit status/);
+      assert.deepEqual({transcript: shown.transcript, line: shown.line, disabled: shown.disabled},
+        {transcript: false, line: false, disabled: true}, 'an empty box or a dead input is shown');
+    }
+
+    for (const [name, takeAway, detail] of takenAway) {
+      test(`without ${name}`, async () => {
+        await page?.close();
+        page = await browser.newPage();
+        await page.evaluateOnNewDocument(takeAway);
+        await page.goto(pageUrl);
+        await expectUnsupported(detail);
+      });
+    }
+
+    test('with the compile refused by a policy the browser applies', async () => {
+      const folder = mkdtempSync(join(tmpdir(), 'modpow-web-'));
+      try {
+        const refusing = join(folder, 'modpow-sheet.html');
+        const html = readFileSync(env.MODPOW_WEB_PAGE, 'utf8');
+        assert.match(html, / 'wasm-unsafe-eval'/);
+        writeFileSync(refusing, html.replace(" 'wasm-unsafe-eval'", ''));
+        await page?.close();
+        page = await browser.newPage();
+        await page.goto(pathToFileURL(refusing).href);
+        await expectUnsupported(/^The program could not be started: CompileError: .*[^.]\.$/);
+      } finally {
+        rmSync(folder, {recursive: true, force: true});
+      }
+    });
+
+    test('with scripts off, as in a file preview: the page says it needs JavaScript', async () => {
+      await page?.close();
+      page = await browser.newPage();
+      await page.setJavaScriptEnabled(false);
+      await page.goto(pageUrl);
+      const shown = await page.evaluate(() => ({
+        said: [...document.querySelectorAll('p')].filter((p) => p.getClientRects().length > 0)
+          .map((p) => p.textContent).join(' '),
+        transcript: document.getElementById('transcript').getClientRects().length > 0,
+        controls: document.querySelector('.controls').getClientRects().length > 0,
+      }));
+      assert.match(shown.said, /needs JavaScript/);
+      assert.match(shown.said, /Open the file in a web browser.*or open the page from a web server/s);
+      assert.equal(shown.transcript, false, 'an empty sheet is shown');
+      assert.equal(shown.controls, false, 'an input that cannot work is shown');
+    });
+  });
+
+  describe('a link opens an exercise', () => {
+    const linkOf = async () => page.$eval('#link', (a) => (a.hidden ? null : a.getAttribute('href')));
+
+    test('the numbers wait on the line, focused, until sent; the sheet then links to itself', async () => {
+      await fresh(`${pageUrl}#sheet=7,123,221`);
+      const offered = await page.evaluate(() => ({
+        value: document.getElementById('line').value,
+        focus: document.activeElement.id,
+      }));
+      assert.deepEqual(offered, {value: '7 123 221', focus: 'line'});
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      assert.equal(await state(), 'input', 'the exercise was worked before it was sent');
+      assert.equal((await readTranscript(page)).typed, '');
+      await page.keyboard.press('Enter');
+      await waitFor('key');
+      const got = await readTranscript(page);
+      assert.equal(got.out, runNative('7 123 221\n').out);
+      await page.keyboard.press('x');
+      await waitFor('ended');
+      assert.equal(await linkOf(), `${pageUrl}#sheet=7,123,221`);
+      // Kept with the earlier sheet; the next run's line starts empty.
+      await page.click('#again');
+      await waitFor('input');
+      assert.equal(await page.$eval('#line', (l) => l.value), '');
+      assert.deepEqual(await page.$$eval('#earlier .end a', (links) => links.map((a) => a.getAttribute('href'))),
+        [`${pageUrl}#sheet=7,123,221`]);
+      assert.equal(await linkOf(), null);
+    });
+
+    test("each sheet's link holds what was typed for it, and opens it again", async () => {
+      await fresh();
+      await typeLine('\u22123');
+      await waitFor('input');
+      await typeLine('5 x');
+      await waitFor('key');
+      await page.keyboard.press('q');
+      await waitFor('ended');
+      const href = await linkOf();
+      assert.equal(href, `${pageUrl}#sheet=-3,5,x`);
+      await fresh(href);
+      assert.equal(await page.$eval('#line', (l) => l.value), '-3 5 x');
+    });
+
+    test('a run with nothing typed has no link', async () => {
+      await fresh();
+      await chord('Control', 'c');
+      await waitFor('ended');
+      assert.equal(await linkOf(), null);
+    });
+
+    test('a link changed at the first prompt puts its numbers on the line', async () => {
+      await fresh();
+      await page.evaluate(() => { location.hash = 'sheet=2,3,100'; });
+      await page.waitForFunction(() => document.getElementById('line').value !== '', {timeout: 5000});
+      assert.equal(await page.$eval('#line', (l) => l.value), '2 3 100');
+    });
+
+    // What a link holds is only ever text on the line.
+    const hostile = [
+      ['markup', '%3Cimg%20src%3Dx%20onerror%3D%22window.ran%3D1%22%3E,5', '<img src=x onerror="window.ran=1"> 5'],
+      ['control and direction characters', '3%0A,%E2%80%AE5,%007%09', '3 5 7'],
+      ['a malformed escape', '%E2%82,5,7', '5 7'],
+      ['more than fits a line', '9'.repeat(500), '9'.repeat(100)],
+    ];
+    for (const [name, fragment, value] of hostile) {
+      test(`a link with ${name}`, async () => {
+        await fresh(`${pageUrl}#sheet=${fragment}`);
+        const seen = await page.evaluate(() => ({
+          value: document.getElementById('line').value,
+          ran: window.ran ?? null,
+          images: document.images.length,
+        }));
+        assert.deepEqual(seen, {value, ran: null, images: 0});
+        assert.equal(await state(), 'input');
+      });
+    }
+  });
+
+  test('the page describes itself for search engines and link previews', async () => {
+    await fresh();
+    const description = await page.$eval('meta[name="description"]', (m) => m.content);
+    assert.match(description, /power.*modulo.*worked sheet/);
   });
 
   test('axe finds no accessibility violation, at a prompt or with an error shown', async () => {

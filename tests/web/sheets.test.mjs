@@ -362,6 +362,33 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
     }
   });
 
+  // At the end of every run, Run again is wholly on screen with its focus
+  // ring (3 px and 2 px apart) and some room: never cut by the edge.
+  describe('Run again in view with its focus ring', () => {
+    for (const [name, viewport] of [['keyboard down', phone.viewport], ['keyboard up', {...phone.viewport, height: 420}]]) {
+      test(`a phone, ${name}`, async () => {
+        await onTab(phone, async (tab) => {
+          await tab.page.setViewport(viewport);
+          for (const numbers of [['7', '123', '221'], ['123456789', '255', '2147483647'], ['3', '5', '7']]) {
+            assert.equal(await tab.workSheet(numbers), 'key');
+            await tab.page.tap('#transcript');
+            await tab.until('ended');
+            const room = await tab.page.evaluate(async () => {
+              await new Promise((resolve) => requestAnimationFrame(resolve));
+              const v = window.visualViewport;
+              const box = document.getElementById('again').getBoundingClientRect();
+              const ring = 5;
+              return {above: box.top - ring - v.offsetTop, below: v.offsetTop + v.height - (box.bottom + ring)};
+            });
+            assert.ok(room.above >= 0 && room.below >= 0,
+              `after ${numbers.join(' ')}: ${JSON.stringify(room)} px of room above and below the ring`);
+            await tab.runAgain();
+          }
+        });
+      });
+    }
+  });
+
   describe('words', () => {
     test('the status at the wait, and at the end for each way a run ends', async () => {
       const ends = [['3 5 7', '0', /^Finished\. Exit status 0\.$/],
