@@ -35,6 +35,13 @@ want_command qemu-aarch64 qemu-user
 # none) and the accessibility checker.
 want_command emcc emscripten
 want_command chromium chromium
+# The page in the other engines of students' devices: Firefox (Gecko), and
+# WebKitGTK, Safari's engine, whose MiniBrowser needs an X server; the
+# printed page's text is read with pdftotext.
+want_command firefox-esr firefox-esr
+want_command WebKitWebDriver webkit2gtk-driver
+want_command Xvfb xvfb
+want_command pdftotext poppler-utils
 want_command node nodejs
 want_command npm npm
 # The release files and their checks.
@@ -48,7 +55,6 @@ want_command unzip unzip
 if [ -z "$(compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a')" ]; then
   need+=(libclang-rt-dev)
 fi
-# The npm packages, pinned by package-lock.json.
 # The npm packages, pinned by package-lock.json; installed again only when
 # that file has changed since the last install.
 npm_ci() {

@@ -1,0 +1,354 @@
+// One thin layer over the three browser engines that students' devices run:
+// Chromium (puppeteer-core over CDP), Firefox ESR (puppeteer-core over
+// WebDriver BiDi, no geckodriver) and WebKitGTK, Safari's engine
+// (WebKitWebDriver and its MiniBrowser, driven by selenium-webdriver, in an
+// X server of its own).  A test sees only Engine and Tab below; what an
+// engine cannot do, `can` says, and the test says so in its output.
+// Nothing here downloads a browser: each is a Debian package.
+import {spawn} from 'node:child_process';
+import {existsSync} from 'node:fs';
+import {createServer} from 'node:net';
+
+import {launch, loadPuppeteer} from './browser.mjs';
+
+export const engineNames = ['chromium', 'firefox', 'webkit'];
+
+const firefoxPath = '/usr/bin/firefox-esr';
+const webkitDriverPath = '/usr/bin/WebKitWebDriver';
+// Where Debian puts MiniBrowser, by the WebKitGTK API version.
+const miniBrowsers = ['/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
+  '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.0/MiniBrowser',
+  '/usr/lib/aarch64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
+  '/usr/lib/aarch64-linux-gnu/webkit2gtk-4.0/MiniBrowser'];
+
+const waitMs = 10000;
+
+function pause(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+// A tab, whichever engine shows it: the page's test contract is read
+// through evaluate, keys go to whatever has the focus.
+class Tab {
+  state() {
+    return this.evaluate(() => document.body.dataset.state);
+  }
+
+  // Waits until the page is in one of the states; returns the state.
+  async until(...states) {
+    const deadline = Date.now() + waitMs;
+    for (;;) {
+      const now = await this.state();
+      if (states.includes(now)) {
+        return now;
+      }
+      if (Date.now() > deadline) {
+        throw new Error(`the page stayed "${now}", not ${states.join(' or ')}`);
+      }
+      await pause(20);
+    }
+  }
+
+  // A real paste of several lines at once: the text copied by the
+  // browser's own Ctrl+C from a scratch text area (text selected there is
+  // the browser's to copy, not an interrupt), then Ctrl+V on the line.  A
+  // made-up paste event carries no text in Firefox.
+  async paste(text) {
+    if (text === '') {
+      return; // nothing to copy, and Ctrl+C with nothing selected is an interrupt
+    }
+    await this.evaluate((copied) => {
+      const scratch = document.createElement('textarea');
+      scratch.id = 'test-clipboard';
+      scratch.value = copied;
+      document.body.append(scratch);
+      scratch.focus();
+      scratch.select();
+    }, text);
+    await this.chord('Control', 'c');
+    await this.evaluate(() => {
+      document.getElementById('test-clipboard').remove();
+      document.getElementById('line').focus();
+    });
+    await this.chord('Control', 'v');
+  }
+
+  async typeLine(text) {
+    await this.focus('#line');
+    await this.typeText(text);
+    await this.press('Enter');
+  }
+
+  // The page as the next paint shows it.
+  nextFrame() {
+    return this.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+  }
+}
+
+class PuppeteerTab extends Tab {
+  constructor(page) {
+    super();
+    this.page = page;
+  }
+
+  evaluate(fn, ...args) {
+    return this.page.evaluate(fn, ...args);
+  }
+
+  focus(selector) {
+    return this.page.focus(selector);
+  }
+
+  typeText(text) {
+    return this.page.keyboard.type(text);
+  }
+
+  press(key) {
+    return this.page.keyboard.press(key);
+  }
+
+  async chord(...keys) {
+    for (const key of keys) {
+      await this.page.keyboard.down(key);
+    }
+    for (const key of [...keys].reverse()) {
+      await this.page.keyboard.up(key);
+    }
+  }
+
+  click(selector) {
+    return this.page.click(selector);
+  }
+
+  // On A4: Firefox, over BiDi, is handed the default Letter size wrongly
+  // (a page a third as wide).
+  async pdf() {
+    return Buffer.from(await this.page.pdf({format: 'A4'}));
+  }
+
+  async screenshot(path) {
+    await this.nextFrame();
+    await this.page.screenshot({path});
+  }
+
+  close() {
+    return this.page.close();
+  }
+}
+
+// Chromium and Firefox, both through puppeteer-core.
+class PuppeteerEngine {
+  constructor(name, browser) {
+    this.name = name;
+    this.browser = browser;
+    this.tab = null;
+    // Firefox has no print media emulation over BiDi, but prints to PDF;
+    // its BiDi key table has no Caps Lock.
+    this.can = {print: true, capsLock: name === 'chromium'};
+  }
+
+  async open(url, {width, height}) {
+    await this.tab?.close();
+    const page = await this.browser.newPage();
+    await page.setViewport({width, height});
+    await page.goto(url);
+    this.tab = new PuppeteerTab(page);
+    return this.tab;
+  }
+
+  close() {
+    return this.browser.close();
+  }
+}
+
+// selenium-webdriver's names for the keys that the tests press.
+function seleniumKey(Key, name) {
+  const named = {Enter: Key.ENTER, Escape: Key.ESCAPE, Tab: Key.TAB, ArrowUp: Key.ARROW_UP, ArrowLeft: Key.ARROW_LEFT,
+    Backspace: Key.BACK_SPACE, Home: Key.HOME, F2: Key.F2, Shift: Key.SHIFT, Control: Key.CONTROL, Alt: Key.ALT,
+    Meta: Key.META};
+  if (name in named) {
+    return named[name];
+  }
+  if ([...name].length === 1) {
+    return name;
+  }
+  // WebDriver's key table has no Caps Lock.
+  throw new Error(`WebDriver cannot press ${name}`);
+}
+
+class WebDriverTab extends Tab {
+  constructor(engine) {
+    super();
+    this.engine = engine;
+    this.driver = engine.driver;
+  }
+
+  // The function's own text, run in the page with its arguments; a
+  // returned promise is awaited, as WebDriver's execute does.
+  evaluate(fn, ...args) {
+    return this.driver.executeScript(`return (${fn}).apply(null, arguments);`, ...args);
+  }
+
+  focus(selector) {
+    return this.evaluate((wanted) => document.querySelector(wanted).focus(), selector);
+  }
+
+  typeText(text) {
+    return this.driver.actions().sendKeys(text).perform();
+  }
+
+  press(key) {
+    return this.driver.actions().sendKeys(seleniumKey(this.engine.Key, key)).perform();
+  }
+
+  chord(...keys) {
+    const named = keys.map((key) => seleniumKey(this.engine.Key, key));
+    let actions = this.driver.actions();
+    for (const key of named) {
+      actions = actions.keyDown(key);
+    }
+    for (const key of [...named].reverse()) {
+      actions = actions.keyUp(key);
+    }
+    return actions.perform();
+  }
+
+  async click(selector) {
+    await (await this.driver.findElement(this.engine.By.css(selector))).click();
+  }
+
+  // WebKitWebDriver has no print command.
+  pdf() {
+    return null;
+  }
+
+  async screenshot(path) {
+    const {writeFileSync} = await import('node:fs');
+    await this.nextFrame();
+    writeFileSync(path, await this.driver.takeScreenshot(), 'base64');
+  }
+
+  close() {
+    return Promise.resolve();
+  }
+}
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const {port} = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// A child that is ended by its pid when the engine closes.
+function child(command, args, options) {
+  const proc = spawn(command, args, {...options, detached: false});
+  proc.on('error', () => {});
+  return proc;
+}
+
+// WebKitGTK: an X server of its own (MiniBrowser has no headless mode),
+// WebKitWebDriver on a free port, and MiniBrowser full-screen, so that the
+// window's size is the page's viewport.
+class WebKitEngine {
+  constructor() {
+    this.name = 'webkit';
+    this.can = {print: false, capsLock: false};
+  }
+
+  async start(miniBrowser) {
+    try {
+      return await this.startIn(miniBrowser);
+    } catch (error) {
+      await this.close().catch(() => {});
+      throw error;
+    }
+  }
+
+  async startIn(miniBrowser) {
+    const selenium = await import('selenium-webdriver');
+    this.Key = selenium.Key;
+    this.By = selenium.By;
+    this.xvfb = child('Xvfb', ['-displayfd', '3', '-screen', '0', '1400x1000x24', '-nolisten', 'tcp'],
+      {stdio: ['ignore', 'ignore', 'ignore', 'pipe']});
+    const display = await new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error('Xvfb did not start')), waitMs);
+      this.xvfb.stdio[3].once('data', (data) => {
+        clearTimeout(timer);
+        resolve(String(data).trim());
+      });
+    });
+    const port = await freePort();
+    this.webDriver = child(webkitDriverPath, [`--port=${port}`],
+      {stdio: 'ignore', env: {...process.env, DISPLAY: `:${display}`}});
+    const capabilities = {
+      'browserName': 'MiniBrowser',
+      'webkitgtk:browserOptions': {binary: miniBrowser, args: ['--automation', '--full-screen']},
+    };
+    const deadline = Date.now() + waitMs;
+    for (;;) {
+      try {
+        this.driver = await new selenium.Builder().usingServer(`http://127.0.0.1:${port}`)
+          .withCapabilities(capabilities).build();
+        break;
+      } catch (error) {
+        if (Date.now() > deadline) {
+          throw error;
+        }
+        await pause(100);
+      }
+    }
+    return this;
+  }
+
+  async open(url, {width, height}) {
+    await this.driver.manage().window().setRect({x: 0, y: 0, width, height});
+    // The same address again, with another fragment, would not load anew.
+    await this.driver.get('about:blank');
+    await this.driver.get(url);
+    return new WebDriverTab(this);
+  }
+
+  async close() {
+    try {
+      await this.driver?.quit();
+    } finally {
+      this.webDriver?.kill();
+      this.xvfb?.kill();
+    }
+  }
+}
+
+// Starts an engine: {engine}, or {why} it cannot run here.
+export async function startEngine(name, env) {
+  try {
+    if (name === 'chromium' || name === 'firefox') {
+      const {puppeteer, why} = await loadPuppeteer();
+      if (why) {
+        return {why};
+      }
+      if (name === 'chromium') {
+        if (!env.MODPOW_CHROMIUM || !existsSync(env.MODPOW_CHROMIUM)) {
+          return {why: 'no Chromium (package chromium)'};
+        }
+        return {engine: new PuppeteerEngine(name, await launch(puppeteer, env.MODPOW_CHROMIUM))};
+      }
+      if (!existsSync(firefoxPath)) {
+        return {why: `no ${firefoxPath} (package firefox-esr)`};
+      }
+      const browser = await puppeteer.launch({browser: 'firefox', executablePath: firefoxPath, headless: true});
+      return {engine: new PuppeteerEngine(name, browser)};
+    }
+    const miniBrowser = miniBrowsers.find((path) => existsSync(path));
+    if (!existsSync(webkitDriverPath) || !miniBrowser) {
+      return {why: 'no WebKitWebDriver or MiniBrowser (package webkit2gtk-driver)'};
+    }
+    return {engine: await new WebKitEngine().start(miniBrowser)};
+  } catch (error) {
+    return {why: `${name} did not start: ${error.message}`};
+  }
+}

@@ -1,0 +1,334 @@
+// The web page in each engine that students' devices run: Chromium, Firefox
+// (Gecko) and WebKit (Safari's engine, and every browser on an iPhone or
+// iPad), through one thin driver layer (engines.mjs), the engine named in
+// each test's name.  Whole runs through the test contract, the key rules,
+// the stray-key rule, earlier sheets, Run again, a link, copy and print
+// where the engine allows them.  Chromium's phone emulation and CPU
+// throttling are tested in sheets.test.mjs.
+// Environment as for page.test.mjs: MODPOW_WEB_PAGE, MODPOW_SHEET,
+// MODPOW_RUN_CASES, MODPOW_CHROMIUM.
+import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
+import {existsSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {after, before, describe, test} from 'node:test';
+import {pathToFileURL} from 'node:url';
+
+import {runNative} from './browser.mjs';
+import {engineNames, startEngine} from './engines.mjs';
+
+const env = process.env;
+const pageUrl = env.MODPOW_WEB_PAGE ? pathToFileURL(env.MODPOW_WEB_PAGE).href : '';
+const desktop = {width: 1280, height: 800};
+const phoneSize = {width: 390, height: 844};
+
+const skipWhy = existsSync(env.MODPOW_WEB_PAGE ?? '') ? null : 'MODPOW_WEB_PAGE names no file (emscripten missing?)';
+if (skipWhy) {
+  console.log(`web page tests skipped: ${skipWhy}`);
+}
+
+function runCases() {
+  const dumped = spawnSync(env.MODPOW_RUN_CASES, [], {encoding: 'utf8'});
+  assert.equal(dumped.status, 0, dumped.stderr);
+  return JSON.parse(dumped.stdout);
+}
+
+// The current sheet, read as the test contract reads it.
+function readSheet(tab) {
+  return tab.evaluate(() => {
+    const parts = {out: '', err: '', typed: ''};
+    for (const node of document.getElementById('transcript').childNodes) {
+      if (node.nodeType === Node.TEXT_NODE) {
+        parts.out += node.data;
+      } else if (node.classList.contains('stderr')) {
+        parts.err += node.textContent;
+      } else if (node.classList.contains('typed')) {
+        parts.typed += node.textContent;
+      }
+    }
+    return {...parts, status: document.body.dataset.exitStatus ?? null, line: document.getElementById('line').value};
+  });
+}
+
+function readEarlier(tab) {
+  return tab.evaluate(() => [...document.querySelectorAll('#earlier .sheet')].map((sheet) => ({
+    typed: [...sheet.querySelectorAll('.typed')].map((t) => t.textContent).join(''),
+    end: sheet.querySelector('.end').textContent,
+  })));
+}
+
+// The page's counterpart of a run with its input on a pipe: the input
+// pasted, Ctrl+D wherever the program still reads, a key at the wait.
+async function runToEnd(tab, input) {
+  await tab.paste(input);
+  for (;;) {
+    const now = await tab.until('input', 'key', 'ended');
+    if (now === 'ended') {
+      return readSheet(tab);
+    }
+    if (now === 'input') {
+      await tab.focus('#line');
+      await tab.chord('Control', 'd');
+    } else {
+      await tab.press('q');
+    }
+  }
+}
+
+async function workedTo(tab, state, line = '3 5 7') {
+  await tab.typeLine(line);
+  assert.equal(await tab.until('key', 'ended', 'input'), state);
+}
+
+const cases = skipWhy ? [] : runCases();
+
+for (const name of engineNames) {
+  describe(name, {skip: skipWhy ?? false}, () => {
+    let engine = null;
+    let cannot = null;
+    const open = async (url = pageUrl, size = desktop) => {
+      const tab = await engine.open(url, size);
+      await tab.until('input');
+      return tab;
+    };
+    // Each test of this engine, or its reason why the engine is not here.
+    const check = (title, body) => test(`${name}: ${title}`, async (t) => {
+      if (cannot) {
+        t.skip(cannot);
+        return;
+      }
+      await body(t);
+    });
+
+    before(async () => {
+      const started = await startEngine(name, env);
+      engine = started.engine ?? null;
+      cannot = started.why ?? null;
+      if (cannot) {
+        console.log(`${name} cannot run here: ${cannot}`);
+      }
+    });
+    after(async () => {
+      await engine?.close();
+    });
+
+    check('whole runs of the native table, byte for byte', async () => {
+      for (const c of cases) {
+        const tab = await open();
+        const got = await runToEnd(tab, c.input);
+        assert.deepEqual({out: got.out, err: got.err, status: got.status},
+          {out: c.out, err: c.err, status: String(c.status)}, c.name);
+      }
+    });
+
+    check('each number typed at its prompt, echoed after it', async () => {
+      const tab = await open();
+      for (const n of ['3', '5', '7']) {
+        assert.equal(await tab.until('input', 'key'), 'input');
+        await tab.typeLine(n);
+      }
+      assert.equal(await tab.until('key', 'ended'), 'key');
+      const got = await readSheet(tab);
+      assert.equal(got.typed, '3\n5\n7\n');
+      assert.equal(got.out, runNative('3 5 7\n').out);
+    });
+
+    describe(`${name}: the key rules`, () => {
+      const ending = ['x', '4', 'Enter', 'Escape', 'Tab', 'ArrowUp', 'F2', 'Home'];
+      const modifiers = ['Shift', 'Control', 'Alt', 'Meta', 'CapsLock'];
+      for (const key of ending) {
+        check(`${key} ends the wait, after modifiers alone did not`, async (t) => {
+          const tab = await open();
+          await workedTo(tab, 'key');
+          for (const modifier of modifiers) {
+            if (modifier === 'CapsLock' && !engine.can.capsLock) {
+              t.diagnostic(`${name}: its driver cannot press Caps Lock alone; not checked`);
+              continue;
+            }
+            await tab.press(modifier);
+            assert.equal(await tab.state(), 'key', `${modifier} ended the wait`);
+          }
+          await tab.press(key);
+          await tab.until('ended');
+          const got = await readSheet(tab);
+          assert.deepEqual({status: got.status, typed: got.typed, line: got.line},
+            {status: '0', typed: '3 5 7\n', line: ''}, 'the key was echoed, sent or left on the line');
+        });
+      }
+
+      check('Ctrl+C at the wait is an ordinary key', async () => {
+        const tab = await open();
+        await workedTo(tab, 'key');
+        await tab.chord('Control', 'c');
+        await tab.until('ended');
+        assert.equal((await readSheet(tab)).status, '0');
+      });
+
+      check('Ctrl+C at a prompt stops the run with status 130', async () => {
+        const tab = await open();
+        await workedTo(tab, 'input', '3');
+        await tab.chord('Control', 'c');
+        await tab.until('ended');
+        const got = await readSheet(tab);
+        assert.equal(got.status, '130');
+        assert.equal(got.out, 'Please enter your number: Please enter your power (up to 255): ');
+      });
+
+      check('Ctrl+D on an empty line ends the input', async () => {
+        const tab = await open();
+        await tab.chord('Control', 'd');
+        await tab.until('key');
+        assert.equal((await readSheet(tab)).err, 'Please enter whole numbers from -2147483648 to 2147483647.\n');
+        await tab.press('x');
+        await tab.until('ended');
+        assert.equal((await readSheet(tab)).status, '1');
+      });
+    });
+
+    describe(`${name}: no stray key`, () => {
+      // Several lines pasted at once: the letter after them is typed ahead
+      // of the wait, and ends it as soon as it begins.
+      check('a key pasted ahead of the wait ends it at once', async () => {
+        const tab = await open();
+        await tab.paste('3 5 7\nx');
+        assert.equal(await tab.until('key', 'ended'), 'ended');
+        assert.equal((await readSheet(tab)).status, '0');
+      });
+
+      check('a fourth number on the line does not end the wait', async () => {
+        const tab = await open();
+        await workedTo(tab, 'key', '3 5 7 9');
+        await new Promise((resolve) => setTimeout(resolve, 300));
+        assert.equal(await tab.state(), 'key');
+      });
+
+      check('the key that ends the wait reaches neither the line nor the next run', async () => {
+        const tab = await open();
+        await workedTo(tab, 'key', '9 5 7');
+        await tab.press('4');
+        await tab.until('ended');
+        await tab.press('Enter');
+        await tab.until('input');
+        await workedTo(tab, 'key');
+        const got = await readSheet(tab);
+        assert.equal(got.typed, '3 5 7\n');
+        assert.equal(got.out, runNative('3 5 7\n').out);
+      });
+    });
+
+    check('Run again by Enter and by the button, each sheet kept until Clear', async () => {
+      const tab = await open();
+      await workedTo(tab, 'key');
+      await tab.press('Enter');
+      await tab.until('ended');
+      await tab.press('Enter');
+      await tab.until('input');
+      await workedTo(tab, 'key', '3 x');
+      await tab.press('q');
+      await tab.until('ended');
+      await tab.click('#again');
+      await tab.until('input');
+      const earlier = await readEarlier(tab);
+      assert.deepEqual(earlier.map((e) => e.typed), ['3 5 7\n', '3 x\n']);
+      assert.match(earlier[0].end, /^Finished\. Exit status 0\./);
+      assert.match(earlier[1].end, /could not be worked.*Exit status 1\./);
+      await tab.click('#clear');
+      assert.deepEqual(await readEarlier(tab), []);
+      assert.equal(await tab.state(), 'input');
+    });
+
+    check('a link puts its numbers on the line, only as text', async () => {
+      let tab = await open(`${pageUrl}#sheet=7,123,221`);
+      assert.equal((await readSheet(tab)).line, '7 123 221');
+      await tab.press('Enter');
+      await tab.until('key');
+      assert.equal((await readSheet(tab)).out, runNative('7 123 221\n').out);
+      await tab.press('x');
+      await tab.until('ended');
+      assert.equal(await tab.evaluate(() => document.getElementById('link').getAttribute('href')),
+        `${pageUrl}#sheet=7,123,221`);
+      tab = await open(`${pageUrl}#sheet=%3Cimg%20src%3Dx%3E,%0A5`);
+      assert.deepEqual(await tab.evaluate(() => [document.getElementById('line').value, document.images.length]),
+        ['<img src=x> 5', 0]);
+    });
+
+    check('on a phone-sized screen, Run again ends every run in view with its focus ring', async () => {
+      const tab = await open(pageUrl, phoneSize);
+      for (const line of ['7 123 221', '123456789 255 2147483647']) {
+        await workedTo(tab, 'key', line);
+        await tab.click('#transcript');
+        await tab.until('ended');
+        await tab.nextFrame();
+        const room = await tab.evaluate(() => {
+          const box = document.getElementById('again').getBoundingClientRect();
+          const v = window.visualViewport;
+          return {above: box.top - 5 - v.offsetTop, below: v.offsetTop + v.height - box.bottom - 5,
+            focus: document.activeElement.id};
+        });
+        assert.ok(room.above >= 0 && room.below >= 0, JSON.stringify(room));
+        assert.equal(room.focus, 'again');
+        await tab.press('Enter');
+        await tab.until('input');
+      }
+    });
+
+    // The page copies through the copy command; the text that it puts on
+    // the clipboard is read where it is handed over.
+    check('Copy sheet copies the sheet as shown', async (t) => {
+      const tab = await open();
+      await workedTo(tab, 'key');
+      await tab.press('x');
+      await tab.until('ended');
+      await tab.evaluate(() => {
+        const setData = DataTransfer.prototype.setData;
+        window.copied = null;
+        DataTransfer.prototype.setData = function (type, text) {
+          window.copied = text;
+          return setData.call(this, type, text);
+        };
+      });
+      await tab.click('#copy');
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      const seen = await tab.evaluate(() => ({
+        note: document.getElementById('note').textContent,
+        copied: window.copied,
+        shown: document.getElementById('transcript').textContent,
+      }));
+      if (seen.note !== 'Sheet copied.') {
+        assert.match(seen.note, /did not allow the copy/);
+        t.skip(`${name} refused the copy here: "${seen.note}"`);
+        return;
+      }
+      assert.equal(seen.copied, seen.shown);
+    });
+
+    check('printed: the title, then the sheet, without the controls', async (t) => {
+      if (!engine.can.print) {
+        t.skip(`${name}: its WebDriver has no print command; print not checked`);
+        return;
+      }
+      const tab = await open();
+      await workedTo(tab, 'key');
+      await tab.press('x');
+      await tab.until('ended');
+      const pdf = await tab.pdf();
+      assert.equal(pdf.subarray(0, 5).toString('latin1'), '%PDF-');
+      const folder = mkdtempSync(join(tmpdir(), 'modpow-print-'));
+      try {
+        const file = join(folder, 'sheet.pdf');
+        writeFileSync(file, pdf);
+        const text = spawnSync('pdftotext', ['-layout', file, '-'], {encoding: 'utf8'});
+        if (text.error) {
+          t.skip(`pdftotext (package poppler-utils) missing: the PDF's text not read`);
+          return;
+        }
+        assert.match(text.stdout, /^\s*modpow-sheet\s+\d+\.\d+\.\d+\s+Please enter your number: 3 5 7\n/);
+        assert.match(text.stdout, /=3\*4\* \(mod 7\)[\s\S]*=5\* \(mod 7\)/);
+        assert.doesNotMatch(text.stdout, /Run again|Copy sheet|Send/);
+      } finally {
+        rmSync(folder, {recursive: true, force: true});
+      }
+    });
+  });
+}
