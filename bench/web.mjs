@@ -1,34 +1,38 @@
 // The web page's figures: its size, plain and gzipped, and the time from
-// navigation to the first prompt, measured in Debian's Chromium side by
+// navigation to the first prompt in each engine that students' devices
+// run (Chromium, Firefox, WebKit: tests/web/engines.mjs), measured side by
 // side with a floor: a page that shows the same prompt from plain script.
-// It is timed at the machine's speed and with the CPU slowed four times,
-// as a cheap phone or Chromebook runs, and the page's start is split by
-// the page's own marks (performance.mark, named "modpow:..."): navigation
-// to its first script, decoding the program, compiling it, instantiating
-// it, and main to the first prompt.
-//   node bench/web.mjs [PAGE.html] [ROUNDS]
-// Run by hand after the web build (README); needs npm ci and chromium.
+// Chromium is timed at the machine's speed and with the CPU slowed four
+// times, as a cheap phone or Chromebook runs (the others have no such
+// setting); the page's start is split by the page's own marks
+// (performance.mark, named "modpow:..."): navigation to its first script,
+// decoding the program, compiling it, instantiating it, and main to the
+// first prompt.
+//   node bench/web.mjs [PAGE.html] [ROUNDS] [ENGINE...]
+// Run by hand after the web build (README); needs npm ci and the engines
+// that the test command installs.
 import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {pathToFileURL} from 'node:url';
 import {gzipSync} from 'node:zlib';
 
-import {launch, loadPuppeteer} from '../tests/web/browser.mjs';
+import {engineNames, startEngine} from '../tests/web/engines.mjs';
 
 const pagePath = process.argv[2] ?? 'build-web/modpow-sheet.html';
 const rounds = Number(process.argv[3] ?? 30);
-const slowdowns = [1, 4];
+const engines = process.argv.length > 4 ? process.argv.slice(4) : engineNames;
 
 const page = readFileSync(pagePath);
 const kib = (bytes) => (bytes / 1024).toFixed(1);
 console.log(`size: ${kib(page.length)} KiB (target 250), gzipped ${kib(gzipSync(page, {level: 9}).length)} KiB`);
 
 // The floor: the first prompt and the same test contract, from a script
-// that does nothing else.
+// that does nothing else, marked as the page marks its own.
 const floor = `<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><title>floor</title></head>
 <body data-state="loading"><pre id="transcript"></pre><input id="line" aria-label="input">
 <script>document.getElementById('transcript').textContent = 'Please enter your number: ';
+performance.mark('modpow:prompt');
 document.body.dataset.state = 'input';</script></body></html>`;
 const folder = mkdtempSync(join(tmpdir(), 'modpow-bench-'));
 const floorPath = join(folder, 'floor.html');
@@ -44,15 +48,13 @@ const steps = [
 ];
 
 // Milliseconds from the start of navigation until the page first says that
-// it waits for input, as the page's own clock reads it, and the page's
-// marks at that time.
+// it waits for input (its mark "modpow:prompt"), and all its marks.
 async function timeToPrompt(tab, url) {
   await tab.goto(url);
-  await tab.waitForFunction(() => document.body.dataset.state === 'input');
-  return tab.evaluate(() => ({
-    prompt: window.firstPromptAt,
-    marks: Object.fromEntries(performance.getEntriesByType('mark').map((m) => [m.name, m.startTime])),
-  }));
+  await tab.until('input');
+  const marks = await tab.evaluate(() =>
+    Object.fromEntries(performance.getEntriesByType('mark').map((m) => [m.name, m.startTime])));
+  return {prompt: marks['modpow:prompt'], marks};
 }
 
 const median = (values) => {
@@ -74,46 +76,45 @@ function split(runs) {
   return parts.length > 0 ? parts.join(', ') : 'the page has no marks';
 }
 
-const {puppeteer, why} = await loadPuppeteer();
-if (!puppeteer) {
-  console.log(`no timing: ${why}`);
-  process.exit(1);
-}
-const browser = await launch(puppeteer, process.env.MODPOW_CHROMIUM ?? '/usr/bin/chromium');
-try {
-  const tab = await browser.newPage();
-  const cdp = await tab.createCDPSession();
-  await tab.evaluateOnNewDocument(() => {
-    new MutationObserver((_, observer) => {
-      if (document.body.dataset.state === 'input') {
-        window.firstPromptAt = performance.now();
-        observer.disconnect();
+async function measure(name) {
+  const {engine, why} = await startEngine(name, {MODPOW_CHROMIUM: '/usr/bin/chromium', ...process.env});
+  if (!engine) {
+    console.log(`${name}: not measured: ${why}`);
+    return;
+  }
+  try {
+    const pageUrl = pathToFileURL(pagePath).href;
+    const floorUrl = pathToFileURL(floorPath).href;
+    const tab = await engine.open(floorUrl, {width: 1280, height: 800});
+    for (const rate of tab.slowCpu ? [1, 4] : [1]) {
+      await tab.slowCpu?.(rate);
+      await timeToPrompt(tab, pageUrl); // warm the browser's caches alike for both
+      await timeToPrompt(tab, floorUrl);
+      const ours = [];
+      const floors = [];
+      const ratios = [];
+      for (let i = 0; i < rounds; i++) {
+        const a = await timeToPrompt(tab, pageUrl);
+        const b = await timeToPrompt(tab, floorUrl);
+        ours.push(a);
+        floors.push(b.prompt);
+        ratios.push(a.prompt / b.prompt);
       }
-    }).observe(document, {attributes: true, subtree: true, attributeFilter: ['data-state']});
-  });
-  const pageUrl = pathToFileURL(pagePath).href;
-  const floorUrl = pathToFileURL(floorPath).href;
-  for (const rate of slowdowns) {
-    await cdp.send('Emulation.setCPUThrottlingRate', {rate});
-    await timeToPrompt(tab, pageUrl); // warm the browser's caches alike for both
-    await timeToPrompt(tab, floorUrl);
-    const ours = [];
-    const floors = [];
-    const ratios = [];
-    for (let i = 0; i < rounds; i++) {
-      const a = await timeToPrompt(tab, pageUrl);
-      const b = await timeToPrompt(tab, floorUrl);
-      ours.push(a);
-      floors.push(b.prompt);
-      ratios.push(a.prompt / b.prompt);
+      const speed = rate === 1 ? 'at full speed' : `with the CPU slowed ${rate} times`;
+      console.log(`${name}: first prompt ${speed}: page ${median(ours.map((r) => r.prompt)).toFixed(1)} ms, ` +
+        `floor ${median(floors).toFixed(1)} ms (medians of ${rounds}); median ratio ${median(ratios).toFixed(2)} ` +
+        '(target 1.3)');
+      console.log(`  the page's start, ms: ${split(ours)}`);
     }
-    const speed = rate === 1 ? 'at full speed' : `with the CPU slowed ${rate} times`;
-    console.log(`first prompt ${speed}: page ${median(ours.map((r) => r.prompt)).toFixed(1)} ms, ` +
-      `floor ${median(floors).toFixed(1)} ms (medians of ${rounds}); median ratio ${median(ratios).toFixed(2)} ` +
-      '(target 1.3)');
-    console.log(`  the page's start, ms: ${split(ours)}`);
+  } finally {
+    await engine.close();
+  }
+}
+
+try {
+  for (const name of engines) {
+    await measure(name);
   }
 } finally {
-  await browser.close();
   rmSync(folder, {recursive: true, force: true});
 }

@@ -47,6 +47,16 @@ std::string take_one_key_and_end(JobDriver& job)
     return "";
 }
 
+// Brought back by fg, the run ends by itself, its wait already over.
+std::string end_once_in_the_foreground(JobDriver& job)
+{
+    CHECK(job.to_foreground(), "fg failed");
+    CHECK(job.wait_end(wait_ms), "back in the foreground, the run did not end");
+    CHECK(job.ended_by_exit(0), "the run did not exit with status 0");
+    CHECK(job.mode_is_as_before(), "the run ended with the terminal not as before");
+    return "";
+}
+
 TEST(JobDriver, StoppedTwiceTheModeGoesBackEachTime)
 {
     EXPECT_EQ(run_in_session([](JobDriver& job) {
@@ -318,11 +328,7 @@ TEST(JobDriver, ContinuedInTheBackgroundWithTtinIgnoredStopsAgainAndNeverSpins)
                                              : "in the background, the run did not stop");
                   }
                   CHECK(job.mode_is_as_before(), "in the background, the run changed the shell's terminal");
-                  CHECK(job.to_foreground(), "fg failed");
-                  CHECK(job.wait_end(wait_ms), "back in the foreground, the run did not end");
-                  CHECK(job.ended_by_exit(0), "the run did not exit with status 0");
-                  CHECK(job.mode_is_as_before(), "the run ended with the terminal not as before");
-                  return std::string();
+                  return end_once_in_the_foreground(job);
               }),
               "");
 }
@@ -343,11 +349,7 @@ TEST(JobDriver, CtrlZWhileTheLineEndIsHeldStopsTheRun)
                   CHECK(job.wait_stopped(3000), "Ctrl+Z did not stop the run");
                   CHECK(job.take_terminal(), "the terminal not taken back");
                   CHECK(job.hold_output(false), "the output not let go");
-                  CHECK(job.to_foreground(), "fg failed");
-                  CHECK(job.wait_end(wait_ms), "back in the foreground, the run did not end");
-                  CHECK(job.ended_by_exit(0), "the run did not exit with status 0");
-                  CHECK(job.mode_is_as_before(), "the run ended with the terminal not as before");
-                  return std::string();
+                  return end_once_in_the_foreground(job);
               }),
               "");
 }

@@ -95,6 +95,10 @@ class PuppeteerTab extends Tab {
     return this.page.evaluate(fn, ...args);
   }
 
+  goto(url) {
+    return this.page.goto(url);
+  }
+
   focus(selector) {
     return this.page.focus(selector);
   }
@@ -153,6 +157,11 @@ class PuppeteerEngine {
     await page.setViewport({width, height});
     await page.goto(url);
     this.tab = new PuppeteerTab(page);
+    if (this.name === 'chromium') {
+      // As a cheap phone or Chromebook runs: Chromium's alone.
+      const cdp = await page.createCDPSession();
+      this.tab.slowCpu = (rate) => cdp.send('Emulation.setCPUThrottlingRate', {rate});
+    }
     return this.tab;
   }
 
@@ -181,6 +190,10 @@ class WebDriverTab extends Tab {
     super();
     this.engine = engine;
     this.driver = engine.driver;
+  }
+
+  goto(url) {
+    return this.driver.get(url);
   }
 
   // The function's own text, run in the page with its arguments; a
