@@ -124,6 +124,10 @@ class PuppeteerTab extends Tab {
     return this.page.click(selector);
   }
 
+  tap(selector) {
+    return this.page.tap(selector);
+  }
+
   // On A4: Firefox, over BiDi, is handed the default Letter size wrongly
   // (a page a third as wide).
   async pdf() {
@@ -148,13 +152,15 @@ class PuppeteerEngine {
     this.tab = null;
     // Firefox has no print media emulation over BiDi, but prints to PDF;
     // its BiDi key table has no Caps Lock.
-    this.can = {print: true, capsLock: name === 'chromium'};
+    // Phone emulation (a touch screen, a phone's viewport) is Chromium's.
+    this.can = {print: true, capsLock: name === 'chromium', phone: name === 'chromium'};
   }
 
-  async open(url, {width, height}) {
+  // size: {width, height}, and phone: true for a touch screen.
+  async open(url, {width, height, phone = false}) {
     await this.tab?.close();
     const page = await this.browser.newPage();
-    await page.setViewport({width, height});
+    await page.setViewport(phone ? {width, height, isMobile: true, hasTouch: true} : {width, height});
     await page.goto(url);
     this.tab = new PuppeteerTab(page);
     if (this.name === 'chromium') {
@@ -270,7 +276,7 @@ function child(command, args, options) {
 class WebKitEngine {
   constructor() {
     this.name = 'webkit';
-    this.can = {print: false, capsLock: false};
+    this.can = {print: false, capsLock: false, phone: false};
   }
 
   async start(miniBrowser) {

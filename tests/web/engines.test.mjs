@@ -273,6 +273,18 @@ for (const name of engineNames) {
       }
     });
 
+    check('on a phone, a tap on the sheet ends the wait', async (t) => {
+      if (!engine.can.phone) {
+        t.skip(`${name}: phone emulation is Chromium's; touch and on-screen keyboards not checked here`);
+        return;
+      }
+      const tab = await open(pageUrl, {...phoneSize, phone: true});
+      await workedTo(tab, 'key');
+      await tab.tap('#transcript');
+      await tab.until('ended');
+      assert.equal((await readSheet(tab)).status, '0');
+    });
+
     // The page copies through the copy command; the text that it puts on
     // the clipboard is read where it is handed over.
     check('Copy sheet copies the sheet as shown', async (t) => {
