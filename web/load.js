@@ -46,7 +46,7 @@ function modpowMissing() {
   has('DecompressionStream (deflate-raw)', function () {
     return typeof DecompressionStream === 'function' && !!new DecompressionStream('deflate-raw');
   });
-  has('TextDecoder', function () {
+  has('TextDecoder and TextEncoder', function () {
     return typeof TextDecoder === 'function' && typeof TextEncoder === 'function';
   });
   has('Promise', function () {

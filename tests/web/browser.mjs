@@ -39,9 +39,10 @@ export async function launch(puppeteer, executablePath) {
 
 // Each element that selector finds, read as the test contract reads a
 // sheet: standard output, standard error and what was typed, each in
-// order, and its end line (class "end") apart.
+// order, and its end line (class "end") apart.  page is a puppeteer page,
+// or any tab of tests/web/engines.mjs: both evaluate a function in the page.
 function readSheets(page, selector) {
-  return page.$$eval(selector, (sheets) => sheets.map((sheet) => {
+  return page.evaluate((wanted) => [...document.querySelectorAll(wanted)].map((sheet) => {
     const parts = {out: '', err: '', typed: '', end: ''};
     for (const node of sheet.childNodes) {
       if (node.nodeType === Node.TEXT_NODE) {
@@ -57,7 +58,7 @@ function readSheets(page, selector) {
       }
     }
     return parts;
-  }));
+  }), selector);
 }
 
 // The page's test contract: the current run's sheet (#transcript), the

@@ -6,7 +6,7 @@
 // engine cannot do, `can` says, and the test says so in its output.
 // Nothing here downloads a browser: each is a Debian package.
 import {spawn} from 'node:child_process';
-import {existsSync} from 'node:fs';
+import {existsSync, writeFileSync} from 'node:fs';
 import {createServer} from 'node:net';
 
 import {launch, loadPuppeteer} from './browser.mjs';
@@ -242,7 +242,6 @@ class WebDriverTab extends Tab {
   }
 
   async screenshot(path) {
-    const {writeFileSync} = await import('node:fs');
     await this.nextFrame();
     writeFileSync(path, await this.driver.takeScreenshot(), 'base64');
   }
@@ -263,11 +262,10 @@ function freePort() {
   });
 }
 
-// A child that is ended by its pid when the engine closes.
+// A child that is ended by its pid when the engine closes; one that
+// cannot start shows as the engine not starting.
 function child(command, args, options) {
-  const proc = spawn(command, args, {...options, detached: false});
-  proc.on('error', () => {});
-  return proc;
+  return spawn(command, args, options).on('error', () => {});
 }
 
 // WebKitGTK: an X server of its own (MiniBrowser has no headless mode),

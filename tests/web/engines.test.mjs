@@ -15,7 +15,7 @@ import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {runNative} from './browser.mjs';
+import {readEarlier, readTranscript, runNative} from './browser.mjs';
 import {engineNames, startEngine} from './engines.mjs';
 
 const env = process.env;
@@ -34,28 +34,9 @@ function runCases() {
   return JSON.parse(dumped.stdout);
 }
 
-// The current sheet, read as the test contract reads it.
-function readSheet(tab) {
-  return tab.evaluate(() => {
-    const parts = {out: '', err: '', typed: ''};
-    for (const node of document.getElementById('transcript').childNodes) {
-      if (node.nodeType === Node.TEXT_NODE) {
-        parts.out += node.data;
-      } else if (node.classList.contains('stderr')) {
-        parts.err += node.textContent;
-      } else if (node.classList.contains('typed')) {
-        parts.typed += node.textContent;
-      }
-    }
-    return {...parts, status: document.body.dataset.exitStatus ?? null, line: document.getElementById('line').value};
-  });
-}
-
-function readEarlier(tab) {
-  return tab.evaluate(() => [...document.querySelectorAll('#earlier .sheet')].map((sheet) => ({
-    typed: [...sheet.querySelectorAll('.typed')].map((t) => t.textContent).join(''),
-    end: sheet.querySelector('.end').textContent,
-  })));
+// What is on the input line.
+function lineValue(tab) {
+  return tab.evaluate(() => document.getElementById('line').value);
 }
 
 // The page's counterpart of a run with its input on a pipe: the input
@@ -65,7 +46,7 @@ async function runToEnd(tab, input) {
   for (;;) {
     const now = await tab.until('input', 'key', 'ended');
     if (now === 'ended') {
-      return readSheet(tab);
+      return readTranscript(tab);
     }
     if (now === 'input') {
       await tab.focus('#line');
@@ -129,7 +110,7 @@ for (const name of engineNames) {
         await tab.typeLine(n);
       }
       assert.equal(await tab.until('key', 'ended'), 'key');
-      const got = await readSheet(tab);
+      const got = await readTranscript(tab);
       assert.equal(got.typed, '3\n5\n7\n');
       assert.equal(got.out, runNative('3 5 7\n').out);
     });
@@ -151,8 +132,8 @@ for (const name of engineNames) {
           }
           await tab.press(key);
           await tab.until('ended');
-          const got = await readSheet(tab);
-          assert.deepEqual({status: got.status, typed: got.typed, line: got.line},
+          const got = await readTranscript(tab);
+          assert.deepEqual({status: got.status, typed: got.typed, line: await lineValue(tab)},
             {status: '0', typed: '3 5 7\n', line: ''}, 'the key was echoed, sent or left on the line');
         });
       }
@@ -162,7 +143,7 @@ for (const name of engineNames) {
         await workedTo(tab, 'key');
         await tab.chord('Control', 'c');
         await tab.until('ended');
-        assert.equal((await readSheet(tab)).status, '0');
+        assert.equal((await readTranscript(tab)).status, '0');
       });
 
       check('Ctrl+C at a prompt stops the run with status 130', async () => {
@@ -170,7 +151,7 @@ for (const name of engineNames) {
         await workedTo(tab, 'input', '3');
         await tab.chord('Control', 'c');
         await tab.until('ended');
-        const got = await readSheet(tab);
+        const got = await readTranscript(tab);
         assert.equal(got.status, '130');
         assert.equal(got.out, 'Please enter your number: Please enter your power (up to 255): ');
       });
@@ -179,10 +160,10 @@ for (const name of engineNames) {
         const tab = await open();
         await tab.chord('Control', 'd');
         await tab.until('key');
-        assert.equal((await readSheet(tab)).err, 'Please enter whole numbers from -2147483648 to 2147483647.\n');
+        assert.equal((await readTranscript(tab)).err, 'Please enter whole numbers from -2147483648 to 2147483647.\n');
         await tab.press('x');
         await tab.until('ended');
-        assert.equal((await readSheet(tab)).status, '1');
+        assert.equal((await readTranscript(tab)).status, '1');
       });
     });
 
@@ -193,7 +174,7 @@ for (const name of engineNames) {
         const tab = await open();
         await tab.paste('3 5 7\nx');
         assert.equal(await tab.until('key', 'ended'), 'ended');
-        assert.equal((await readSheet(tab)).status, '0');
+        assert.equal((await readTranscript(tab)).status, '0');
       });
 
       check('a fourth number on the line does not end the wait', async () => {
@@ -211,7 +192,7 @@ for (const name of engineNames) {
         await tab.press('Enter');
         await tab.until('input');
         await workedTo(tab, 'key');
-        const got = await readSheet(tab);
+        const got = await readTranscript(tab);
         assert.equal(got.typed, '3 5 7\n');
         assert.equal(got.out, runNative('3 5 7\n').out);
       });
@@ -240,10 +221,10 @@ for (const name of engineNames) {
 
     check('a link puts its numbers on the line, only as text', async () => {
       let tab = await open(`${pageUrl}#sheet=7,123,221`);
-      assert.equal((await readSheet(tab)).line, '7 123 221');
+      assert.equal(await lineValue(tab), '7 123 221');
       await tab.press('Enter');
       await tab.until('key');
-      assert.equal((await readSheet(tab)).out, runNative('7 123 221\n').out);
+      assert.equal((await readTranscript(tab)).out, runNative('7 123 221\n').out);
       await tab.press('x');
       await tab.until('ended');
       assert.equal(await tab.evaluate(() => document.getElementById('link').getAttribute('href')),
@@ -282,7 +263,7 @@ for (const name of engineNames) {
       await workedTo(tab, 'key');
       await tab.tap('#transcript');
       await tab.until('ended');
-      assert.equal((await readSheet(tab)).status, '0');
+      assert.equal((await readTranscript(tab)).status, '0');
     });
 
     // The page copies through the copy command; the text that it puts on
