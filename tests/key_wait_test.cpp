@@ -71,7 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"AltEscape", "\x1b\x1b", false}, KeyCase{"ModifyOtherKeysCtrlC", "\x1b[27;5;99~", true},
         KeyCase{"CsiUCtrlC", "\x1b[99;5u", true}, KeyCase{"AltX", "\x1bx", true},
         KeyCase{"AltAccentedLetter", "\x1b\xc3\xa9", true}, KeyCase{"AccentedLetter", "\xc3\xa9", true},
-        KeyCase{"Euro", "\xe2\x82\xac", true}, KeyCase{"Emoji", "\xf0\x9f\x98\x80", true}),
+        KeyCase{"Euro", "\xe2\x82\xac", true}, KeyCase{"Emoji", "\xf0\x9f\x98\x80", true},
+        // A terminal that sends 8-bit controls: CSI is the byte 9B, SS3 8F
+        // (octal 233 and 217, which a digit after them cannot extend).
+        KeyCase{"EightBitF1", "\217P", true}, KeyCase{"EightBitF5", "\23315~", true},
+        KeyCase{"EightBitCtrlLeft", "\2331;5D", true}, KeyCase{"EightBitArrowUp", "\233A", true},
+        KeyCase{"EightBitMenu", "\23329~", true}, KeyCase{"EightBitLinuxConsoleF1", "\233[A", true},
+        KeyCase{"EightBitAltF5", "\x1b\23315~", true}, KeyCase{"EightBitAltF1", "\x1b\217P", true}),
     [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
 TEST_F(KeyWait, TakesOneKeyAndLeavesTheNextForTheShell)
@@ -300,6 +306,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Arrival{"CsiWithAParameterEndedByTheLowestFinalByte", {"\x1b[2@z"}, "z"},
                     Arrival{"CsiEndedByAControlByte", {"\x1b[\x1fz"}, "z"},
                     Arrival{"Ss3EndedByAControlByte", {"\x1bO\x1fz"}, "z"},
+                    // 8-bit controls (octal 233 is CSI) over a slow link, the Alt prefix too.
+                    Arrival{"EightBitF5InPieces", {"\x9b", "15", "~", "z"}, "z"},
+                    Arrival{"EightBitCtrlLeftInPieces", {"\2331", ";5", "D", "z"}, "z"},
+                    Arrival{"EightBitF1InTwoPieces", {"\x8f", "P", "z"}, "z"},
+                    Arrival{"EightBitAltUpInPieces", {"\x1b", "\x9b", "A", "z"}, "z"},
+                    Arrival{"EightBitCsiThenALetterLater", {"\x9b", "z"}, "z", 150},
+                    Arrival{"EightBitSs3EndedByAControlByte", {"\x8f\x1fz"}, "z"},
                     // A terminal's answer to a device-attributes query.
                     Arrival{"DeviceAttributesReply", {"\x1b[?1;2c"}, ""},
                     // Enter reaches the shell as the terminal sent it.

@@ -21,6 +21,10 @@ namespace {
 // a person cannot type two keys this fast.
 constexpr int follow_ms = 100;
 constexpr unsigned char esc = 0x1B;
+// The single-byte CSI and SS3 that terminals set to send 8-bit controls
+// (the VT220 family; xterm's eightBitControl) put in place of ESC [ and ESC O.
+constexpr unsigned char csi_8bit = 0x9B;
+constexpr unsigned char ss3_8bit = 0x8F;
 // At most this much typed ahead is given back after a byte that was read
 // too far; a person cannot have typed more during the wait.
 constexpr std::size_t max_given_back = 256;
@@ -429,14 +433,45 @@ void read_sequence_rest()
     }
 }
 
+// What follows CSI: the Linux console's second '[' and its letter, or a
+// sequence.
+void read_csi_rest()
+{
+    unsigned char byte = 0;
+    if (!read_byte(byte, follow_ms)) {
+        return;
+    }
+    if (byte == '[') {
+        (void)read_byte(byte, follow_ms);
+    } else if (byte >= 0x20 && byte <= 0x3F) {
+        read_sequence_rest();
+    }
+}
+
+// A key that does not start with ESC: the 8-bit CSI or SS3 of a terminal
+// set to send 8-bit controls, or one character.  In UTF-8 neither byte can
+// start a character, and in the 8-bit character sets they are these very
+// controls, so no other key is read differently for them.
+void read_key_from(unsigned char first)
+{
+    if (first == csi_8bit) {
+        read_csi_rest();
+    } else if (first == ss3_8bit) {
+        read_sequence_rest();
+    } else {
+        read_utf8_rest(first);
+    }
+}
+
 // The bytes of one key, as terminals send them:
-//   [ESC] ESC [ [ X             the Linux console's F1 to F5 (X is A to E)
-//   [ESC] ESC [ params final    CSI: cursor, editing and function keys,
+//   [ESC] CSI [ X               the Linux console's F1 to F5 (X is A to E)
+//   [ESC] CSI params final      cursor, editing and function keys,
 //                               modifyOtherKeys (CSI 27;5;99~), CSI u
-//   [ESC] ESC O params final    SS3: F1 to F4, keypad (ESC O 2 P)
+//   [ESC] SS3 params final      F1 to F4, keypad (SS3 2 P)
 //   [ESC] character             one UTF-8 character, or Alt with it
-// where the leading [ESC] is Alt sent as a prefix.  Esc alone sends
-// nothing more, and neither does Alt with Esc.
+// where CSI is ESC [ or the single byte 0x9B, SS3 is ESC O or 0x8F, and
+// the leading [ESC] is Alt sent as a prefix.  Esc alone sends nothing
+// more, and neither does Alt with Esc.
 void read_one_key()
 {
     unsigned char byte = 0;
@@ -444,7 +479,7 @@ void read_one_key()
         return;
     }
     if (byte != esc) {
-        read_utf8_rest(byte);
+        read_key_from(byte);
         return;
     }
     if (!read_byte(byte, follow_ms)) {
@@ -454,18 +489,11 @@ void read_one_key()
         return;
     }
     if (byte == '[') {
-        if (!read_byte(byte, follow_ms)) {
-            return;
-        }
-        if (byte == '[') {
-            (void)read_byte(byte, follow_ms);
-        } else if (byte >= 0x20 && byte <= 0x3F) {
-            read_sequence_rest();
-        }
+        read_csi_rest();
     } else if (byte == 'O') {
         read_sequence_rest();
     } else {
-        read_utf8_rest(byte);
+        read_key_from(byte);
     }
 }
 
