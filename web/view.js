@@ -1,9 +1,10 @@
 // The view: what the page shows of the runs, and where it keeps the reader.
 //
 // For tests and for people alike:
-//   #transcript   the current run's text in order: what the user typed in
-//                 elements of class "typed", standard error in elements of
-//                 class "stderr", everything else standard output as written
+//   #transcript   the current run's text in order, each line in a block
+//                 of class "row": what the user typed in elements of class
+//                 "typed", standard error in elements of class "stderr",
+//                 everything else standard output as written
 //   #earlier .sheet          each finished earlier run, oldest first, its
 //                            text kept as it was in #transcript, then an
 //                            element of class "end" that says how it ended
@@ -43,31 +44,52 @@ var view = (function () {
     return body.dataset.state;
   }
 
+  // Each line of a sheet is a block of its own (class "row"), its line end
+  // the last character in it: where a line starts never depends on an
+  // engine finding the line end before it, which WebKit's incremental
+  // layout does not always do.
+  function openRow() {
+    var row = transcript.lastChild;
+    if (!row || row.textContent.slice(-1) === '\n') {
+      row = document.createElement('span');
+      row.className = 'row';
+      transcript.appendChild(row);
+    }
+    return row;
+  }
+
+  // One piece of text with at most one line end, at its end.
+  function appendPiece(piece, kind) {
+    var row = openRow();
+    var last = row.lastChild;
+    if (kind === null) {
+      if (last && last.nodeType === Node.TEXT_NODE) {
+        last.appendData(piece);
+      } else {
+        row.appendChild(document.createTextNode(piece));
+      }
+    } else if (last && last.nodeType === Node.ELEMENT_NODE && last.className === kind) {
+      last.textContent += piece;
+    } else {
+      var span = document.createElement('span');
+      span.className = kind;
+      span.textContent = piece;
+      row.appendChild(span);
+    }
+  }
+
   function append(text, kind) {
     if (text === '') {
       return;
     }
-    var last = transcript.lastChild;
+    text.match(/[^\n]*\n|[^\n]+/g).forEach(function (piece) {
+      appendPiece(piece, kind);
+    });
     if (kind === null) {
-      if (last && last.nodeType === Node.TEXT_NODE) {
-        last.appendData(text);
-      } else {
-        transcript.appendChild(document.createTextNode(text));
-      }
       var joined = prompt + text;
       prompt = joined.slice(joined.lastIndexOf('\n') + 1);
-    } else {
-      if (last && last.nodeType === Node.ELEMENT_NODE && last.className === kind) {
-        last.textContent += text;
-      } else {
-        var span = document.createElement('span');
-        span.className = kind;
-        span.textContent = text;
-        transcript.appendChild(span);
-      }
-      if (text.indexOf('\n') >= 0) {
-        prompt = '';
-      }
+    } else if (text.indexOf('\n') >= 0) {
+      prompt = '';
     }
     revealSoon();
   }
@@ -93,7 +115,7 @@ var view = (function () {
   // acted on next wins where both do not fit.
   function reveal() {
     var now = state();
-    var last = now === 'ended' ? again : now === 'key' ? statusLine : entry;
+    var last = now === 'ended' ? lowestControl() : now === 'key' ? statusLine : entry;
     var top = now === 'ended' ? statusLine.getBoundingClientRect().top : newestLineTop();
     var by = 0;
     var bottom = last.getBoundingClientRect().bottom;
@@ -115,6 +137,18 @@ var view = (function () {
     if (box.bottom > view.bottom + 1 || box.top < view.top - 1) {
       last.scrollIntoView({block: 'end'});
     }
+  }
+
+  // At the end of a run, Run again, Copy sheet and the sheet's link; on a
+  // narrow screen they wrap, and the one lowest down decides.
+  function lowestControl() {
+    var lowest = again;
+    [copy, link].forEach(function (control) {
+      if (!control.hidden && control.getBoundingClientRect().bottom > lowest.getBoundingClientRect().bottom) {
+        lowest = control;
+      }
+    });
+    return lowest;
   }
 
   // The part of the window that is on screen, less a margin, in the

@@ -39,23 +39,17 @@ export async function launch(puppeteer, executablePath) {
 
 // Each element that selector finds, read as the test contract reads a
 // sheet: standard output, standard error and what was typed, each in
-// order, and its end line (class "end") apart.  page is a puppeteer page,
+// order, and its end line (class "end") apart, whatever blocks the lines
+// are in.  page is a puppeteer page,
 // or any tab of tests/web/engines.mjs: both evaluate a function in the page.
 function readSheets(page, selector) {
   return page.evaluate((wanted) => [...document.querySelectorAll(wanted)].map((sheet) => {
     const parts = {out: '', err: '', typed: '', end: ''};
-    for (const node of sheet.childNodes) {
-      if (node.nodeType === Node.TEXT_NODE) {
-        parts.out += node.data;
-      } else if (node.classList.contains('end')) {
-        parts.end += node.textContent;
-      } else if (node.classList.contains('stderr')) {
-        parts.err += node.textContent;
-      } else if (node.classList.contains('typed')) {
-        parts.typed += node.textContent;
-      } else {
-        parts.out += node.textContent;
-      }
+    const walker = document.createTreeWalker(sheet, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const from = node.parentElement;
+      const part = from.closest('.end') ? 'end' : from.closest('.stderr') ? 'err' : from.closest('.typed') ? 'typed' : 'out';
+      parts[part] += node.data;
     }
     return parts;
   }), selector);

@@ -79,6 +79,11 @@ class Tab {
     await this.press('Enter');
   }
 
+  // A script's source run in the page as it is (a library such as axe).
+  inject(source) {
+    return this.evaluateSource(source);
+  }
+
   // The page as the next paint shows it.
   nextFrame() {
     return this.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
@@ -93,6 +98,10 @@ class PuppeteerTab extends Tab {
 
   evaluate(fn, ...args) {
     return this.page.evaluate(fn, ...args);
+  }
+
+  evaluateSource(source) {
+    return this.page.evaluate(source);
   }
 
   goto(url) {
@@ -139,6 +148,10 @@ class PuppeteerTab extends Tab {
     await this.page.screenshot({path});
   }
 
+  resize(width, height) {
+    return this.page.setViewport({...this.page.viewport(), width, height});
+  }
+
   close() {
     return this.page.close();
   }
@@ -146,14 +159,15 @@ class PuppeteerTab extends Tab {
 
 // Chromium and Firefox, both through puppeteer-core.
 class PuppeteerEngine {
-  constructor(name, browser) {
+  constructor(name, browser, dark) {
     this.name = name;
     this.browser = browser;
+    this.dark = dark;
     this.tab = null;
     // Firefox has no print media emulation over BiDi, but prints to PDF;
     // its BiDi key table has no Caps Lock.
     // Phone emulation (a touch screen, a phone's viewport) is Chromium's.
-    this.can = {print: true, capsLock: name === 'chromium', phone: name === 'chromium'};
+    this.can = {print: true, capsLock: name === 'chromium', phone: name === 'chromium', dark: true};
   }
 
   // size: {width, height}, and phone: true for a touch screen.
@@ -161,6 +175,9 @@ class PuppeteerEngine {
     await this.tab?.close();
     const page = await this.browser.newPage();
     await page.setViewport(phone ? {width, height, isMobile: true, hasTouch: true} : {width, height});
+    if (this.dark && this.name === 'chromium') {
+      await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: 'dark'}]);
+    }
     await page.goto(url);
     this.tab = new PuppeteerTab(page);
     if (this.name === 'chromium') {
@@ -208,6 +225,10 @@ class WebDriverTab extends Tab {
     return this.driver.executeScript(`return (${fn}).apply(null, arguments);`, ...args);
   }
 
+  evaluateSource(source) {
+    return this.driver.executeScript(source);
+  }
+
   focus(selector) {
     return this.evaluate((wanted) => document.querySelector(wanted).focus(), selector);
   }
@@ -246,6 +267,10 @@ class WebDriverTab extends Tab {
     writeFileSync(path, await this.driver.takeScreenshot(), 'base64');
   }
 
+  resize(width, height) {
+    return this.driver.manage().window().setRect({x: 0, y: 0, width, height});
+  }
+
   close() {
     return Promise.resolve();
   }
@@ -272,9 +297,10 @@ function child(command, args, options) {
 // WebKitWebDriver on a free port, and MiniBrowser full-screen, so that the
 // window's size is the page's viewport.
 class WebKitEngine {
-  constructor() {
+  constructor(dark) {
     this.name = 'webkit';
-    this.can = {print: false, capsLock: false, phone: false};
+    this.dark = dark;
+    this.can = {print: false, capsLock: false, phone: false, dark: true};
   }
 
   async start(miniBrowser) {
@@ -290,7 +316,7 @@ class WebKitEngine {
     const selenium = await import('selenium-webdriver');
     this.Key = selenium.Key;
     this.By = selenium.By;
-    this.xvfb = child('Xvfb', ['-displayfd', '3', '-screen', '0', '1400x1000x24', '-nolisten', 'tcp'],
+    this.xvfb = child('Xvfb', ['-displayfd', '3', '-screen', '0', '1400x1200x24', '-nolisten', 'tcp'],
       {stdio: ['ignore', 'ignore', 'ignore', 'pipe']});
     const display = await new Promise((resolve, reject) => {
       const timer = setTimeout(() => reject(new Error('Xvfb did not start')), waitMs);
@@ -300,8 +326,10 @@ class WebKitEngine {
       });
     });
     const port = await freePort();
+    // WebKitGTK takes the page's dark scheme from the GTK theme's.
+    const theme = this.dark ? {GTK_THEME: 'Adwaita:dark'} : {};
     this.webDriver = child(webkitDriverPath, [`--port=${port}`],
-      {stdio: 'ignore', env: {...process.env, DISPLAY: `:${display}`}});
+      {stdio: 'ignore', env: {...process.env, DISPLAY: `:${display}`, ...theme}});
     const capabilities = {
       'browserName': 'MiniBrowser',
       'webkitgtk:browserOptions': {binary: miniBrowser, args: ['--automation', '--full-screen']},
@@ -340,8 +368,9 @@ class WebKitEngine {
   }
 }
 
-// Starts an engine: {engine}, or {why} it cannot run here.
-export async function startEngine(name, env) {
+// Starts an engine: {engine}, or {why} it cannot run here.  With dark,
+// its pages are shown as a system set to the dark scheme shows them.
+export async function startEngine(name, env, {dark = false} = {}) {
   try {
     if (name === 'chromium' || name === 'firefox') {
       const {puppeteer, why} = await loadPuppeteer();
@@ -352,19 +381,22 @@ export async function startEngine(name, env) {
         if (!env.MODPOW_CHROMIUM || !existsSync(env.MODPOW_CHROMIUM)) {
           return {why: 'no Chromium (package chromium)'};
         }
-        return {engine: new PuppeteerEngine(name, await launch(puppeteer, env.MODPOW_CHROMIUM))};
+        return {engine: new PuppeteerEngine(name, await launch(puppeteer, env.MODPOW_CHROMIUM), dark)};
       }
       if (!existsSync(firefoxPath)) {
         return {why: `no ${firefoxPath} (package firefox-esr)`};
       }
-      const browser = await puppeteer.launch({browser: 'firefox', executablePath: firefoxPath, headless: true});
-      return {engine: new PuppeteerEngine(name, browser)};
+      // Over BiDi there is no media emulation: the dark scheme is the
+      // browser's own setting, as a dark desktop gives it.
+      const browser = await puppeteer.launch({browser: 'firefox', executablePath: firefoxPath, headless: true,
+        extraPrefsFirefox: dark ? {'ui.systemUsesDarkTheme': 1} : {}});
+      return {engine: new PuppeteerEngine(name, browser, dark)};
     }
     const miniBrowser = miniBrowsers.find((path) => existsSync(path));
     if (!existsSync(webkitDriverPath) || !miniBrowser) {
       return {why: 'no WebKitWebDriver or MiniBrowser (package webkit2gtk-driver)'};
     }
-    return {engine: await new WebKitEngine().start(miniBrowser)};
+    return {engine: await new WebKitEngine(dark).start(miniBrowser)};
   } catch (error) {
     return {why: `${name} did not start: ${error.message}`};
   }

@@ -125,7 +125,11 @@ describe('the web page', {skip: skipWhy ?? false}, () => {
     await typeLine('7');
     assert.equal(await waitFor('key', 'ended'), 'key');
     const html = await page.$eval('#transcript', (t) => t.innerHTML);
-    assert.match(html, /^Please enter your number: <span class="typed">3\n<\/span>Please enter your power \(up to 255\): <span class="typed">5\n<\/span>Please enter your mod: <span class="typed">7\n<\/span>Your power in binary is: 00000101\n/);
+    // Each line a block of its own, its line end inside it.
+    assert.match(html, new RegExp('^<span class="row">Please enter your number: <span class="typed">3\n</span></span>' +
+      '<span class="row">Please enter your power \\(up to 255\\): <span class="typed">5\n</span></span>' +
+      '<span class="row">Please enter your mod: <span class="typed">7\n</span></span>' +
+      '<span class="row">Your power in binary is: 00000101\n</span><span class="row">\n</span>'));
     const got = await readTranscript(page);
     assert.equal(got.out, runNative('3 5 7\n').out);
     assert.equal(got.typed, '3\n5\n7\n');

@@ -596,7 +596,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
           title: document.querySelector('h1').textContent,
           rules: sheets.map((el) => getComputedStyle(el).borderTopStyle),
           cut: sheets.filter((el) => el.scrollHeight > el.clientHeight + 1 || el.scrollWidth > el.clientWidth + 1).length,
-          colours: sheets.flatMap((el) => [el, ...el.querySelectorAll(':scope > span')])
+          colours: sheets.flatMap((el) => [el, ...el.querySelectorAll('.typed, .stderr')])
             .map((el) => getComputedStyle(el).color).filter((c) => c !== 'rgb(0, 0, 0)'),
           margins,
         };

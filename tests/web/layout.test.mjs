@@ -1,0 +1,247 @@
+// The page as each engine draws it, in Chromium, Firefox and WebKit, light
+// and dark: sheets typed as people type them, at a small phone, a phone, a
+// tablet and a laptop, measured as they are drawn (tests/web/layout.mjs):
+// where every line of every sheet starts, nothing wider than the screen,
+// the controls at the end of each run on screen; axe at a prompt, at the
+// wait and at the end; and the printed sheets' rows.
+// Environment as for page.test.mjs: MODPOW_WEB_PAGE, MODPOW_SHEET,
+// MODPOW_CHROMIUM.
+import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
+import {existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {createRequire} from 'node:module';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {after, before, describe, test} from 'node:test';
+import {pathToFileURL} from 'node:url';
+
+import {readEarlier} from './browser.mjs';
+import {engineNames, startEngine} from './engines.mjs';
+import {misplacedLines, offScreen, tooWide} from './layout.mjs';
+
+const env = process.env;
+const pageUrl = env.MODPOW_WEB_PAGE ? pathToFileURL(env.MODPOW_WEB_PAGE).href : '';
+
+const skipWhy = existsSync(env.MODPOW_WEB_PAGE ?? '') ? null : 'MODPOW_WEB_PAGE names no file (emscripten missing?)';
+if (skipWhy) {
+  console.log(`web page tests skipped: ${skipWhy}`);
+}
+
+const sizes = {
+  'a small phone': {width: 320, height: 640},
+  'a phone': {width: 390, height: 844},
+  'a tablet': {width: 820, height: 1180},
+  'a laptop': {width: 1366, height: 768},
+};
+// A phone with its on-screen keyboard up: at least Run again stays in view.
+const keyboardUp = {width: 390, height: 420};
+
+// Sheets as people type them, each a list of lines: one number a line, all
+// on one line, numbers long enough to wrap a phone's lines, and input that
+// gives an error message.
+const typings = [
+  ['one number a line', ['3', '5', '7']],
+  ['all on one line', ['7 123 221']],
+  ['numbers that wrap', ['-2147483648', '255', '2147483647']],
+  ['an error message', ['3 x']],
+];
+
+// Types one sheet a line at a time and ends its wait with a key.
+async function typeSheet(tab, lines) {
+  for (const line of lines) {
+    assert.equal(await tab.until('input', 'key'), 'input');
+    await tab.typeLine(line);
+  }
+  assert.equal(await tab.until('key', 'ended'), 'key');
+  await tab.press('x');
+  await tab.until('ended');
+}
+
+// What is wrong with the page as drawn now, each problem named by where.
+async function drawnWrong(tab, where, controls) {
+  const wrong = [...await misplacedLines(tab), ...await tooWide(tab), ...await offScreen(tab, controls)];
+  return wrong.map((problem) => `${where}: ${problem}`);
+}
+
+function axeSource() {
+  const require = createRequire(import.meta.url);
+  return readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+}
+
+// axe's violations on the page as it stands, each with where.
+async function axeViolations(tab) {
+  if (!await tab.evaluate(() => typeof window.axe === 'object')) {
+    await tab.inject(axeSource());
+  }
+  return tab.evaluate(async () => {
+    const result = await window.axe.run(document);
+    return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  });
+}
+
+// The printed page's text, laid out as on paper, or null where it cannot be read.
+function pdfText(pdf) {
+  const folder = mkdtempSync(join(tmpdir(), 'modpow-print-'));
+  try {
+    const file = join(folder, 'sheet.pdf');
+    writeFileSync(file, pdf);
+    const text = spawnSync('pdftotext', ['-layout', file, '-'], {encoding: 'utf8'});
+    return text.error ? null : text.stdout;
+  } finally {
+    rmSync(folder, {recursive: true, force: true});
+  }
+}
+
+for (const name of engineNames) {
+  for (const scheme of ['light', 'dark']) {
+    describe(`${name}, ${scheme}`, {skip: skipWhy ?? false}, () => {
+      let engine = null;
+      let cannot = null;
+      const check = (title, body) => test(`${name}, ${scheme}: ${title}`, async (t) => {
+        if (cannot) {
+          t.skip(cannot);
+          return;
+        }
+        await body(t);
+      });
+
+      before(async () => {
+        const started = await startEngine(name, env, {dark: scheme === 'dark'});
+        engine = started.engine ?? null;
+        cannot = started.why ?? null;
+        if (!cannot && scheme === 'dark' && !engine.can.dark) {
+          cannot = `${name}: its driver cannot set the dark scheme; not checked`;
+        }
+        if (cannot) {
+          console.log(`${name} cannot run here: ${cannot}`);
+        }
+      });
+      after(async () => {
+        await engine?.close();
+      });
+
+      const open = async (size) => {
+        const tab = await engine.open(pageUrl, size);
+        await tab.until('input');
+        const dark = await tab.evaluate(() => matchMedia('(prefers-color-scheme: dark)').matches);
+        assert.equal(dark, scheme === 'dark', `the page is not in the ${scheme} scheme`);
+        return tab;
+      };
+
+      // The dark scheme changes colours only: its layout is checked at the
+      // phone and the laptop; the light one at every size.
+      const checkedSizes = scheme === 'light' ? Object.entries(sizes)
+        : Object.entries(sizes).filter(([size]) => size === 'a phone' || size === 'a laptop');
+      for (const [size, viewport] of checkedSizes) {
+        check(`${size} (${viewport.width}x${viewport.height}): every line where it belongs, the controls on screen`,
+          async () => {
+            const tab = await open(viewport);
+            const wrong = [];
+            for (const [typing, lines] of typings) {
+              await typeSheet(tab, lines);
+              wrong.push(...await drawnWrong(tab, `after ${typing}`, ['#again', '#copy', '#link']));
+              await tab.press('Enter');
+              await tab.until('input');
+            }
+            // The finished sheets, kept as earlier sheets, and a new one begun.
+            assert.equal((await readEarlier(tab)).length, typings.length);
+            await tab.typeLine('123456789');
+            await tab.until('input');
+            wrong.push(...await drawnWrong(tab, 'at a prompt below the earlier sheets', ['#line']));
+            assert.deepEqual(wrong, []);
+          });
+      }
+
+      check(`a phone with its keyboard up (${keyboardUp.width}x${keyboardUp.height}): Run again on screen`, async () => {
+        const tab = await open(keyboardUp);
+        const wrong = [];
+        for (const [typing, lines] of typings) {
+          await typeSheet(tab, lines);
+          wrong.push(...await drawnWrong(tab, `after ${typing}`, ['#again']));
+          await tab.press('Enter');
+          await tab.until('input');
+        }
+        assert.deepEqual(wrong, []);
+      });
+
+      check('axe finds no violation at a prompt, at the wait and at the end, with an earlier sheet', async () => {
+        const tab = await open(sizes['a phone']);
+        await typeSheet(tab, ['3 x']);
+        await tab.press('Enter');
+        await tab.until('input');
+        const found = {};
+        await tab.typeLine('3');
+        await tab.until('input');
+        found.prompt = await axeViolations(tab);
+        await tab.typeLine('5 7');
+        await tab.until('key');
+        found.wait = await axeViolations(tab);
+        await tab.press('x');
+        await tab.until('ended');
+        found.end = await axeViolations(tab);
+        assert.deepEqual(found, {prompt: [], wait: [], end: []});
+      });
+
+      if (scheme === 'light') {
+        // On paper: the title, then every sheet, each line at the margin and
+        // a wrapped rest two characters in; nothing else.
+        check('printed: every row at the margin, and only the title and the sheets', async (t) => {
+          if (!engine.can.print) {
+            t.skip(`${name}: its WebDriver has no print command; print not checked`);
+            return;
+          }
+          const tab = await open(sizes['a laptop']);
+          const long = Array.from({length: 30}, (_, i) => String(i + 1)).join(' ');
+          await typeSheet(tab, ['3 x']);
+          await tab.press('Enter');
+          await tab.until('input');
+          await typeSheet(tab, [`3 5 ${long}`]);
+          const text = pdfText(await tab.pdf());
+          if (text === null) {
+            t.skip('pdftotext (package poppler-utils) missing: the printed rows not read');
+            return;
+          }
+          const lines = text.split('\n').filter((line) => line.trim() !== '');
+          const margin = Math.min(...lines.map((line) => line.search(/\S/)));
+          const title = lines.shift();
+          assert.match(title.trim(), /^modpow-sheet\s+\d+\.\d+\.\d+$/);
+          // What the sheets say on screen, line by line, without their end lines.
+          const expected = (await tab.evaluate(() => [...document.querySelectorAll('#earlier .sheet, #transcript')]
+            .map((sheet) => {
+              const copy = sheet.cloneNode(true);
+              copy.querySelector('.end')?.remove();
+              return copy.textContent;
+            }).join('\n'))).split('\n').filter((line) => line.trim() !== '');
+          const wrong = [];
+          let at = 0;
+          for (const want of expected) {
+            // A line too long for the paper comes in pieces: the first at
+            // the margin, the rest two characters in.
+            let rest = want;
+            let first = true;
+            while (rest !== '') {
+              const got = lines[at++];
+              if (got === undefined) {
+                wrong.push(`missing on paper: "${rest}"`);
+                break;
+              }
+              const indent = got.search(/\S/) - margin;
+              const piece = got.trim();
+              if (!rest.startsWith(piece)) {
+                wrong.push(`on paper "${piece}" where "${rest}" was due`);
+                break;
+              }
+              if (indent !== (first ? 0 : 2)) {
+                wrong.push(`"${piece}" starts ${indent} characters in from the margin, not ${first ? 0 : 2}`);
+              }
+              rest = rest.slice(piece.length).replace(/^ +/, '');
+              first = false;
+            }
+          }
+          wrong.push(...lines.slice(at).map((extra) => `printed beside the sheets: "${extra.trim()}"`));
+          assert.deepEqual(wrong, []);
+        });
+      }
+    });
+  }
+}
