@@ -217,9 +217,17 @@ var lineDiscipline = (function () {
     // The rest is on the line before the program goes on, as typed-ahead
     // text would be.
     line.value = parts.pop();
-    parts.forEach(function (part) {
-      run.give(normalise(part) + '\n');
-    });
+    for (var i = 0; i < parts.length; i++) {
+      // The program may reach its closing wait while the paste is given:
+      // the next line is then a key typed ahead of it, which ends it at
+      // once, as at a terminal, and nothing more of the paste is the run's.
+      if (view.state() === 'key') {
+        line.value = '';
+        run.pressKey();
+        return;
+      }
+      run.give(normalise(parts[i]) + '\n');
+    }
   });
 
   // A tablet has no keys until its keyboard is up: a tap ends the wait

@@ -68,6 +68,33 @@ export function readEarlier(page) {
   return readSheets(page, '#earlier .sheet');
 }
 
+// The page's counterpart of a run with its input on a pipe, after the
+// input was given: endInput() wherever the program still reads, pressKey()
+// at the wait, until the run ends; then its sheet (readTranscript).  A run
+// that has not ended within limitMs fails, saying where the page stood,
+// rather than take the suite's whole time-out.
+export async function driveToEnd(page, {endInput, pressKey}, limitMs = 15000) {
+  const deadline = Date.now() + limitMs;
+  for (;;) {
+    const now = await page.evaluate(() => document.body.dataset.state);
+    if (now === 'ended') {
+      return readTranscript(page);
+    }
+    if (Date.now() > deadline) {
+      const tail = await page.evaluate(() => document.getElementById('transcript').textContent.slice(-160));
+      throw new Error(`the run did not end within ${limitMs / 1000} s: the page stayed "${now}", its sheet ending ` +
+        `${JSON.stringify(tail)}`);
+    }
+    if (now === 'input') {
+      await endInput();
+    } else if (now === 'key') {
+      await pressKey();
+    } else {
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+  }
+}
+
 // {puppeteer}, or {why} the browser tests cannot run here; env names the
 // page (MODPOW_WEB_PAGE) and the browser (MODPOW_CHROMIUM).
 async function usablePuppeteer(env) {

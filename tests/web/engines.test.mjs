@@ -15,7 +15,7 @@ import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {readEarlier, readTranscript, runNative} from './browser.mjs';
+import {driveToEnd, readEarlier, readTranscript, runNative} from './browser.mjs';
 import {engineNames, startEngine} from './engines.mjs';
 
 const env = process.env;
@@ -43,18 +43,13 @@ function lineValue(tab) {
 // pasted, Ctrl+D wherever the program still reads, a key at the wait.
 async function runToEnd(tab, input) {
   await tab.paste(input);
-  for (;;) {
-    const now = await tab.until('input', 'key', 'ended');
-    if (now === 'ended') {
-      return readTranscript(tab);
-    }
-    if (now === 'input') {
+  return driveToEnd(tab, {
+    endInput: async () => {
       await tab.focus('#line');
       await tab.chord('Control', 'd');
-    } else {
-      await tab.press('q');
-    }
-  }
+    },
+    pressKey: () => tab.press('q'),
+  });
 }
 
 async function workedTo(tab, state, line = '3 5 7') {
@@ -156,6 +151,17 @@ for (const name of engineNames) {
         assert.equal(got.out, 'Please enter your number: Please enter your power (up to 255): ');
       });
 
+      // The letters of Ctrl+C and Ctrl+D, typed without Ctrl, are text.
+      check('letters typed at a prompt are text, c and d among them', async () => {
+        const tab = await open();
+        await workedTo(tab, 'key', '3 cCdD x');
+        const got = await readTranscript(tab);
+        assert.deepEqual({typed: got.typed, err: got.err}, {typed: '3 cCdD x\n', err: runNative('3 cCdD x\n').err});
+        await tab.press('x');
+        await tab.until('ended');
+        assert.equal((await readTranscript(tab)).status, '1');
+      });
+
       check('Ctrl+D on an empty line ends the input', async () => {
         const tab = await open();
         await tab.chord('Control', 'd');
@@ -169,13 +175,19 @@ for (const name of engineNames) {
 
     describe(`${name}: no stray key`, () => {
       // Several lines pasted at once: the letter after them is typed ahead
-      // of the wait, and ends it as soon as it begins.
-      check('a key pasted ahead of the wait ends it at once', async () => {
-        const tab = await open();
-        await tab.paste('3 5 7\nx');
-        assert.equal(await tab.until('key', 'ended'), 'ended');
-        assert.equal((await readTranscript(tab)).status, '0');
-      });
+      // of the wait, and ends it as soon as it begins, whether it is still
+      // on the line or a line of its own; nothing of it is echoed after
+      // the sheet.
+      for (const [where, pasted] of [['on the line', '3 5 7\nx'], ['as a line of its own', '3 5 7\nx\n']]) {
+        check(`a key pasted ahead of the wait ends it at once: ${where}`, async () => {
+          const tab = await open();
+          await tab.paste(pasted);
+          assert.equal(await tab.until('key', 'ended'), 'ended', 'the wait went on');
+          const got = await readTranscript(tab);
+          assert.deepEqual({status: got.status, out: got.out, typed: got.typed},
+            {status: '0', out: runNative('3 5 7\n').out, typed: '3 5 7\n'});
+        });
+      }
 
       check('a fourth number on the line does not end the wait', async () => {
         const tab = await open();
@@ -216,6 +228,8 @@ for (const name of engineNames) {
       assert.match(earlier[1].end, /could not be worked.*Exit status 1\./);
       await tab.click('#clear');
       assert.deepEqual(await readEarlier(tab), []);
+      assert.equal(await tab.evaluate(() => document.getElementById('earlier').getClientRects().length), 0,
+        'the emptied "Earlier sheets" is still shown, its heading and Clear over no sheet');
       assert.equal(await tab.state(), 'input');
     });
 
@@ -266,14 +280,18 @@ for (const name of engineNames) {
       assert.equal((await readTranscript(tab)).status, '0');
     });
 
-    // The page copies through the copy command; the text that it puts on
-    // the clipboard is read where it is handed over.
-    check('Copy sheet copies the sheet as shown', async (t) => {
+    // The page copies through the copy command, and through the
+    // asynchronous clipboard only where that is refused; here the
+    // asynchronous clipboard is missing, as in older browsers and in
+    // pages that are not served securely.  The text put on the clipboard
+    // is read where it is handed over.
+    check('Copy sheet copies the sheet as shown, with no asynchronous clipboard', async (t) => {
       const tab = await open();
       await workedTo(tab, 'key');
       await tab.press('x');
       await tab.until('ended');
       await tab.evaluate(() => {
+        Object.defineProperty(navigator, 'clipboard', {value: undefined, configurable: true});
         const setData = DataTransfer.prototype.setData;
         window.copied = null;
         DataTransfer.prototype.setData = function (type, text) {
@@ -288,12 +306,12 @@ for (const name of engineNames) {
         copied: window.copied,
         shown: document.getElementById('transcript').textContent,
       }));
-      if (seen.note !== 'Sheet copied.') {
+      if (seen.copied === null) {
         assert.match(seen.note, /did not allow the copy/);
-        t.skip(`${name} refused the copy here: "${seen.note}"`);
+        t.skip(`${name} refused the copy command here: "${seen.note}"`);
         return;
       }
-      assert.equal(seen.copied, seen.shown);
+      assert.deepEqual({note: seen.note, copied: seen.copied}, {note: 'Sheet copied.', copied: seen.shown});
     });
 
     check('printed: the title, then the sheet, without the controls', async (t) => {

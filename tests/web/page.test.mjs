@@ -12,7 +12,7 @@ import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {launch, readTranscript, runNative, setUpSuite} from './browser.mjs';
+import {driveToEnd, launch, readTranscript, runNative, setUpSuite} from './browser.mjs';
 
 const env = process.env;
 const pageUrl = env.MODPOW_WEB_PAGE ? pathToFileURL(env.MODPOW_WEB_PAGE).href : '';
@@ -80,18 +80,7 @@ async function typeLine(text) {
 // the input on a pipe.
 async function runToEnd(input) {
   await paste(input);
-  for (;;) {
-    const now = await waitFor('input', 'key', 'ended');
-    if (now === 'ended') {
-      break;
-    }
-    if (now === 'input') {
-      await chord('Control', 'd');
-    } else {
-      await page.keyboard.press('q');
-    }
-  }
-  return readTranscript(page);
+  return driveToEnd(page, {endInput: () => chord('Control', 'd'), pressKey: () => page.keyboard.press('q')});
 }
 
 describe('the web page', {skip: skipWhy ?? false}, () => {
@@ -112,6 +101,22 @@ describe('the web page', {skip: skipWhy ?? false}, () => {
         assert.deepEqual(native, {out: c.out, err: c.err, status: c.status}, 'the native program');
         assert.deepEqual({out: got.out, err: got.err, status: got.status},
           {out: native.out, err: native.err, status: String(native.status)});
+      });
+    }
+  });
+
+  // The program reads standard input in pieces of a fixed size (1024
+  // bytes here); a line that fills a piece exactly, or more than one, is
+  // read whole and is not an end of input.
+  describe('a long first line is read whole, however it falls on the reads', () => {
+    for (const size of [1023, 1024, 1025, 2048, 2049]) {
+      test(`${size} bytes`, async () => {
+        const first = `3${' '.repeat(size - 2)}\n`;
+        assert.equal(first.length, size);
+        await fresh();
+        const got = await runToEnd(`${first}5\n7\n`);
+        assert.deepEqual({out: got.out, err: got.err, status: got.status},
+          {out: runNative('3 5 7\n').out, err: '', status: '0'});
       });
     }
   });
@@ -240,6 +245,28 @@ describe('the web page', {skip: skipWhy ?? false}, () => {
       await paste('3 5 7\nx');
       assert.equal(await waitFor('key', 'ended'), 'ended');
       assert.equal((await readTranscript(page)).status, '0');
+    });
+
+    // Pasted while a new run is still starting (right after Run again),
+    // before the program reads: the line after the numbers waits, and
+    // ends the wait as soon as it begins.
+    test('a line pasted ahead while the run is starting ends it at once', async () => {
+      await fresh();
+      await chord('Control', 'c');
+      await waitFor('ended');
+      const pastedIn = await page.evaluate((pasted) => {
+        document.getElementById('again').click();
+        const at = document.body.dataset.state;
+        const data = new DataTransfer();
+        data.setData('text/plain', pasted);
+        document.getElementById('line').dispatchEvent(
+          new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+        return at;
+      }, '3 5 7\nx\n');
+      assert.equal(pastedIn, 'loading');
+      assert.equal(await waitFor('key', 'ended'), 'ended', 'the wait went on');
+      const got = await readTranscript(page);
+      assert.deepEqual({status: got.status, out: got.out}, {status: '0', out: runNative('3 5 7\n').out});
     });
 
     test('a number after the third on the same line does not end it', async () => {
@@ -372,6 +399,21 @@ describe('the web page', {skip: skipWhy ?? false}, () => {
         await expectUnsupported(detail);
       });
     }
+
+    // Between the page's floor and the arrival of Uint8Array.fromBase64,
+    // the page decodes the program itself.
+    test('a browser without Uint8Array.fromBase64 still runs the sheet', async () => {
+      await page?.close();
+      page = await browser.newPage();
+      await page.evaluateOnNewDocument(() => {
+        delete Uint8Array.fromBase64;
+      });
+      await page.goto(pageUrl);
+      await waitFor('input');
+      assert.equal(await page.evaluate(() => typeof Uint8Array.fromBase64), 'undefined');
+      const got = await runToEnd('3 5 7\n');
+      assert.deepEqual({out: got.out, status: got.status}, {out: runNative('3 5 7\n').out, status: '0'});
+    });
 
     test('with the compile refused by a policy the browser applies', async () => {
       const folder = mkdtempSync(join(tmpdir(), 'modpow-web-'));

@@ -156,8 +156,11 @@ function allTrue(where, seen) {
   }
 }
 
+// The system clipboard, read through the browser's own clipboard object,
+// also where a test has hidden it from the page.
 async function clipboard(tab) {
-  return tab.page.evaluate(() => navigator.clipboard.readText());
+  return tab.page.evaluate(() => Object.getOwnPropertyDescriptor(Navigator.prototype, 'clipboard').get.call(navigator)
+    .readText());
 }
 
 async function emptyClipboard(tab) {
@@ -243,6 +246,61 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
     });
   });
 
+  // Held down, the key that ended the wait repeats: its repeats are the
+  // wait's too, and do nothing more after it (a held Page Up does not
+  // scroll the page, a held Tab does not take the focus off Run again).
+  describe('a key held at the wait', () => {
+    const held = [
+      ['Page Up', 'PageUp', () => ({scrolled: window.scrollY, focus: document.activeElement.id})],
+      ['Tab', 'Tab', () => ({scrolled: window.scrollY, focus: document.activeElement.id})],
+    ];
+    for (const [name, key, look] of held) {
+      test(name, async () => {
+        await onTab(desktop, async (tab) => {
+          // A page long enough to scroll: two sheets.
+          for (const line of ['123456789 255 2147483647', '3 5 7']) {
+            await tab.typeLine(line);
+            await tab.until('key');
+            if (line === '3 5 7') {
+              break;
+            }
+            await tab.page.keyboard.press('x');
+            await tab.until('ended');
+            await tab.runAgain();
+          }
+          await tab.page.keyboard.down(key);
+          await tab.until('ended');
+          await tab.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+          const before = await tab.page.evaluate(look);
+          assert.equal(before.focus, 'again');
+          assert.ok(before.scrolled > 0, 'the page is too short to show a scroll');
+          for (let i = 0; i < 3; i++) {
+            await tab.page.keyboard.down(key); // auto-repeat
+          }
+          await tab.page.keyboard.up(key);
+          await new Promise((resolve) => setTimeout(resolve, 200));
+          assert.deepEqual(await tab.page.evaluate(look), before, `the held ${name} acted after the wait`);
+        });
+      });
+    }
+  });
+
+  // A composition (an input method, a phone keyboard's word) begun at a
+  // prompt is the run's: its text stays on the line and is sent.
+  test('a composition at a prompt is sent as composed', async () => {
+    await onTab(phone, async (tab) => {
+      await tab.page.focus('#line');
+      await tab.cdp.send('Input.imeSetComposition', {text: '３', selectionStart: 1, selectionEnd: 1});
+      await tab.cdp.send('Input.insertText', {text: '３'});
+      await tab.cdp.send('Input.insertText', {text: ' 5 7'});
+      assert.equal(await tab.page.$eval('#line', (l) => l.value), '３ 5 7');
+      await tab.page.keyboard.press('Enter');
+      await tab.until('key');
+      const got = await readTranscript(tab.page);
+      assert.deepEqual({typed: got.typed, out: got.out}, {typed: '3 5 7\n', out: native357().out});
+    });
+  });
+
   describe('earlier sheets', () => {
     test('each finished run is kept, in order, with its end line, until Clear', async () => {
       await onTab(desktop, async (tab) => {
@@ -304,6 +362,41 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
     });
   });
 
+  // Each way that the browser may take the copy: the copy command alone
+  // (no asynchronous clipboard, as in older browsers and pages not served
+  // securely), the asynchronous clipboard alone (the copy command
+  // refused), or neither; the note says which came of it.
+  describe('Copy sheet, however the browser takes it', () => {
+    const ways = [
+      ['the copy command alone', () => {
+        Object.defineProperty(navigator, 'clipboard', {value: undefined, configurable: true});
+      }, 'Sheet copied.', true],
+      ['the asynchronous clipboard alone', () => {
+        document.execCommand = () => false;
+      }, 'Sheet copied.', true],
+      ['neither', () => {
+        document.execCommand = () => false;
+        Object.defineProperty(navigator, 'clipboard', {value: undefined, configurable: true});
+      }, 'This browser did not allow the copy: select the sheet and copy it instead.', false],
+    ];
+    for (const [name, limit, note, copies] of ways) {
+      test(name, async () => {
+        await onTab(desktop, async (tab) => {
+          await tab.workSheet();
+          await tab.page.keyboard.press('x');
+          await tab.until('ended');
+          const shown = await tab.text('#transcript');
+          await emptyClipboard(tab);
+          await tab.page.evaluate(limit);
+          await tab.page.click('#copy');
+          await tab.page.waitForFunction(() => document.getElementById('note').textContent !== '', {timeout: 5000});
+          assert.equal(await tab.text('#note'), note);
+          assert.equal(await clipboard(tab), copies ? shown : '');
+        });
+      });
+    }
+  });
+
   describe('the view', () => {
     // At each prompt, at the wait and at the end, on a page made long by an
     // earlier sheet: the newest line and what comes next are on screen.
@@ -360,6 +453,26 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
         });
       });
     }
+  });
+
+  // The on-screen keyboard coming up while the reader has scrolled up the
+  // sheet: the line comes back into what is left of the screen.
+  test('a phone keyboard that comes up while the page is scrolled up brings the line back', async () => {
+    await onTab(phone, async (tab) => {
+      await tab.typeLine('123456789 255 2147483647');
+      await tab.until('key');
+      await tab.page.tap('#transcript');
+      await tab.until('ended');
+      await tab.runAgain();
+      await tab.typeLine('3');
+      await tab.until('input');
+      await tab.page.evaluate(() => window.scrollTo(0, 0));
+      await tab.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+      assert.deepEqual(await inView(tab, ['#line']), {'#line': false, 'newest line': false},
+        'the page is too short to scroll the line away');
+      await tab.page.setViewport(keyboardUp);
+      allTrue('with the keyboard up', await inView(tab, ['#line']));
+    });
   });
 
   // At the end of every run, Run again is wholly on screen with its focus
