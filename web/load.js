@@ -23,7 +23,6 @@ function modpowCannotRun(detail) {
   status.appendChild(document.createTextNode(' '));
   status.appendChild(small);
   document.getElementById('line').disabled = true;
-  document.getElementById('send').disabled = true;
 }
 
 // What the page needs of the browser and this one lacks, by name.

@@ -17,9 +17,7 @@ mergeInto(LibraryManager.library, {
     for (var i = 0; i < iovcnt; i++) {
       var ptr = HEAPU32[(iov + i * 8) >> 2];
       var len = HEAPU32[(iov + i * 8 + 4) >> 2];
-      if (len > 0) {
-        Module['terminal'].write(fd, HEAPU8.slice(ptr, ptr + len));
-      }
+      Module['terminal'].write(fd, HEAPU8.slice(ptr, ptr + len));
       total += len;
     }
     HEAPU32[pnum >> 2] = total;
