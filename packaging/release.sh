@@ -116,13 +116,16 @@ deb() {
   dpkg-deb --root-owner-group -Zxz --build "$root" "$top/dist/modpow-sheet_${version}_${arch}.deb" >/dev/null
 }
 
-# tarball NAME PLATFORM: the staged program, man page, README and LICENSE.
+# tarball NAME PLATFORM: the staged program, man page, README with the
+# user's pages in doc/ (where its links find them), LICENSE and NOTICES.
 tarball() {
   local base=modpow-sheet-$version-$2
   local dir=$work/tar-$2/$base root=$work/stage-$1/usr
   mkdir -p "$dir"
   cp "$root/bin/modpow-sheet" "$root/share/man/man1/modpow-sheet.1" "$dir/"
   cp "$src/README.md" "$src/LICENSE" "$src/packaging/NOTICES" "$dir/"
+  mkdir "$dir/doc"
+  cp "$src/doc/browser.md" "$src/doc/key-wait.md" "$dir/doc/"
   normalise "$dir"
   tar -C "$work/tar-$2" --sort=name --format=gnu --owner=0 --group=0 --numeric-owner \
     --mtime="@$SOURCE_DATE_EPOCH" -cf - "$base" | gzip -9n >"$top/dist/$base.tar.gz"
@@ -133,8 +136,9 @@ crlf() {
   sed 's/$/\r/' "$1"
 }
 
-# windows_zip: the executable, and README.txt, LICENSE.txt and NOTICES.txt
-# with CR LF line ends.
+# windows_zip: the executable, and README.txt, the user's pages
+# (browser.txt, key-wait.txt), LICENSE.txt and NOTICES.txt with CR LF line
+# ends.
 windows_zip() {
   local base=modpow-sheet-$version-windows-x86_64
   local dir=$work/zip/$base
@@ -142,6 +146,8 @@ windows_zip() {
   cp "$work/build-windows/modpow-sheet.exe" "$dir/"
   x86_64-w64-mingw32-strip --strip-all "$dir/modpow-sheet.exe"
   sed "s/VERSION/$version/" "$src/packaging/windows/README.txt" | crlf /dev/stdin >"$dir/README.txt"
+  crlf "$src/doc/browser.md" >"$dir/browser.txt"
+  crlf "$src/doc/key-wait.md" >"$dir/key-wait.txt"
   crlf "$src/LICENSE" >"$dir/LICENSE.txt"
   crlf "$src/packaging/NOTICES" >"$dir/NOTICES.txt"
   normalise "$dir"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs a build into a scratch root and checks that exactly the program,
-# its manual page, the README, the LICENSE and the NOTICES are installed, where the
+# its manual page, the README with the user's pages (doc/browser.md and
+# doc/key-wait.md), the LICENSE and the NOTICES are installed, where the
 # GNU install directories put them; no test is installed.
 #   check-install.sh BUILD_DIR
 set -euo pipefail
@@ -13,6 +14,8 @@ want="./opt/modpow/bin/modpow-sheet
 ./opt/modpow/share/doc/modpow-sheet/LICENSE
 ./opt/modpow/share/doc/modpow-sheet/NOTICES
 ./opt/modpow/share/doc/modpow-sheet/README.md
+./opt/modpow/share/doc/modpow-sheet/doc/browser.md
+./opt/modpow/share/doc/modpow-sheet/doc/key-wait.md
 ./opt/modpow/share/man/man1/modpow-sheet.1"
 if [ "$installed" != "$want" ]; then
   echo "installed:" >&2

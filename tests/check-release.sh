@@ -91,6 +91,8 @@ for arch in amd64 arm64; do
 ./usr/share/doc/modpow-sheet/README.md
 ./usr/share/doc/modpow-sheet/changelog.gz
 ./usr/share/doc/modpow-sheet/copyright
+./usr/share/doc/modpow-sheet/doc/browser.md
+./usr/share/doc/modpow-sheet/doc/key-wait.md
 ./usr/share/lintian/overrides/modpow-sheet
 ./usr/share/man/man1/modpow-sheet.1.gz"
   [ "$contents" = "$want" ] && pass "$arch package contents" || fail "$arch package holds: $contents"
@@ -129,6 +131,9 @@ for platform in linux-x86_64 linux-aarch64; do
 $base/LICENSE
 $base/NOTICES
 $base/README.md
+$base/doc/
+$base/doc/browser.md
+$base/doc/key-wait.md
 $base/modpow-sheet
 $base/modpow-sheet.1"
   [ "$list" = "$want" ] && pass "$base.tar.gz holds one folder" || fail "$base.tar.gz holds: $list"
@@ -142,10 +147,12 @@ want="$base/
 $base/LICENSE.txt
 $base/NOTICES.txt
 $base/README.txt
+$base/browser.txt
+$base/key-wait.txt
 $base/modpow-sheet.exe"
 [ "$list" = "$want" ] && pass "$base.zip holds one folder" || fail "$base.zip holds: $list"
 unzip -q "$dist/$base.zip" -d "$work"
-for text in README.txt LICENSE.txt NOTICES.txt; do
+for text in README.txt browser.txt key-wait.txt LICENSE.txt NOTICES.txt; do
   if [ "$(grep -c $'\r$' "$work/$base/$text")" = "$(wc -l <"$work/$base/$text")" ]; then
     pass "$text has CR LF line ends"
   else
