@@ -5,13 +5,14 @@
 #   modpow-sheet-VERSION-linux-aarch64.tar.gz,
 #   modpow-sheet-VERSION-windows-x86_64.zip,
 #   modpow-sheet-VERSION-web.html (the page for any web browser),
+#   modpow-sheet-VERSION-web-site.zip (the page as an app for a web site),
 #   and SHA256SUMS over them.
 # The same commit gives the same bytes wherever and whenever it is built
 # with the same toolchain (Debian 12's packages): every time stamp is the
 # commit's own, build paths are mapped away, and archive members are
 # sorted with fixed owners and modes.
 # Needs cmake, g++, g++-aarch64-linux-gnu, g++-mingw-w64-x86-64-posix,
-# emscripten, dpkg-deb, zip and git, and the npm packages (npm ci), whose
+# emscripten, rsvg-convert, dpkg-deb, zip and git, and the npm packages (npm ci), whose
 # terser minifies the web page's scripts: those of this tree, or of the
 # folder that MODPOW_NODE_MODULES names.
 set -euo pipefail
@@ -155,6 +156,18 @@ windows_zip() {
   (cd "$work/zip" && find "$base" | sort | zip -X -9 -q "$top/dist/$base.zip" -@)
 }
 
+# site_zip: the site folder of the web build (index.html, its manifest, its
+# service worker and its icons), to be put on a web site as it is.
+site_zip() {
+  local base=modpow-sheet-$version-web-site
+  local dir=$work/site/$base
+  [ -f "$work/build-web/site/sw.js" ] || { echo "no site folder: is rsvg-convert (librsvg2-bin) installed?" >&2; exit 1; }
+  mkdir -p "$work/site"
+  cp -r "$work/build-web/site" "$dir"
+  normalise "$dir"
+  (cd "$work/site" && find "$base" | sort | zip -X -9 -q "$top/dist/$base.zip" -@)
+}
+
 rm -rf dist
 mkdir dist
 build linux-x86_64
@@ -170,6 +183,7 @@ deb linux-x86_64 amd64 g++
 deb linux-aarch64 arm64 aarch64-linux-gnu-g++
 windows_zip
 cp "$work/build-web/modpow-sheet.html" "dist/modpow-sheet-$version-web.html"
+site_zip
 (cd dist && sha256sum -- *.deb *.tar.gz *.zip *.html >SHA256SUMS)
 echo "release files of $(git rev-parse --short HEAD) in dist/:"
 ls -l dist

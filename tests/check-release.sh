@@ -4,8 +4,8 @@
 # hold: checksums, lintian, the packages' contents and fields, the
 # program installed from the .deb working a sheet, the archives' folders,
 # the Windows program from the zip working a sheet under Wine with its
-# version resource, and the web page passing the browser tests.  Tools that
-# are missing skip their checks, saying so.
+# version resource, and the web page and the site folder passing the
+# browser tests.  Tools that are missing skip their checks, saying so.
 #   check-release.sh [WINEPREFIX]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -50,6 +50,7 @@ dist=$a/dist
 expected="SHA256SUMS
 modpow-sheet-$version-linux-aarch64.tar.gz
 modpow-sheet-$version-linux-x86_64.tar.gz
+modpow-sheet-$version-web-site.zip
 modpow-sheet-$version-web.html
 modpow-sheet-$version-windows-x86_64.zip
 modpow-sheet_${version}_amd64.deb
@@ -200,17 +201,47 @@ for library in "musl libc" "LLVM libc++" "emscripten"; do
 done
 grep -q "connect-src 'none'" "$web" && pass "the web page forbids every connection" ||
   fail "the web page has no connect-src 'none'"
+
+# The site folder: one folder of the page as index.html, its manifest, its
+# worker and its icons; the page's policy widened for the worker, the
+# manifest and its icons only; the worker and the page of one build.
+base=modpow-sheet-$version-web-site
+list=$(unzip -Z1 "$dist/$base.zip")
+want="$base/
+$base/icons/
+$base/icons/apple-touch-icon.png
+$base/icons/icon-192.png
+$base/icons/icon-512.png
+$base/icons/icon-maskable-512.png
+$base/index.html
+$base/manifest.webmanifest
+$base/sw.js"
+[ "$list" = "$want" ] && pass "$base.zip holds one folder" || fail "$base.zip holds: $list"
+unzip -q "$dist/$base.zip" -d "$work"
+site=$work/$base
+policy=$(grep -o 'Content-Security-Policy" content="[^"]*"' "$site/index.html")
+for rule in "connect-src 'none'" "manifest-src 'self'" "worker-src 'self'" "img-src 'self'" "default-src 'none'"; do
+  grep -qF "$rule" <<<"$policy" || fail "the site's page has no $rule"
+done
+build_of_page=$(grep -o "var build = '[0-9a-f]*'" "$site/index.html")
+build_of_worker=$(grep -o "var build = '[0-9a-f]*'" "$site/sw.js")
+[ -n "$build_of_page" ] && [ "$build_of_page" = "$build_of_worker" ] && pass "the site's page and worker are of one build" ||
+  fail "the site's page ($build_of_page) and worker ($build_of_worker) are not of one build"
+grep -q "modpow-sheet $version\." "$site/index.html" && pass "the site's page shows version $version" ||
+  fail "the site's page does not show version $version"
+
 tools=$top/build
 if [ -x "$tools/tests/dump_run_cases" ] && [ -d "$top/node_modules" ] && command -v chromium >/dev/null; then
-  if MODPOW_WEB_PAGE=$web MODPOW_SHEET=$tools/modpow-sheet MODPOW_RUN_CASES=$tools/tests/dump_run_cases \
-    MODPOW_CHROMIUM=$(command -v chromium) node --test "$top/tests/web/page.test.mjs" "$top/tests/web/sheets.test.mjs" >"$work/web.log" 2>&1; then
+  if MODPOW_WEB_PAGE=$web MODPOW_WEB_SITE=$site MODPOW_SHEET=$tools/modpow-sheet MODPOW_RUN_CASES=$tools/tests/dump_run_cases \
+    MODPOW_CHROMIUM=$(command -v chromium) node --test "$top/tests/web/page.test.mjs" "$top/tests/web/sheets.test.mjs" \
+    "$top/tests/web/site.test.mjs" >"$work/web.log" 2>&1; then
     pass "the web page passes the browser tests"
   else
     cat "$work/web.log" >&2
     fail "the web page fails the browser tests"
   fi
 else
-  echo "skipped: the browser tests of the web page need build/ (the test build), npm ci and chromium"
+  echo "skipped: the browser tests of the web page and the site need build/ (the test build), npm ci and chromium"
 fi
 
 if [ "$failures" -ne 0 ]; then

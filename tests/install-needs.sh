@@ -42,6 +42,8 @@ want_command firefox-esr firefox-esr
 want_command WebKitWebDriver webkit2gtk-driver
 want_command Xvfb xvfb
 want_command pdftotext poppler-utils
+# The site folder's icons are drawn from one SVG.
+want_command rsvg-convert librsvg2-bin
 want_command node nodejs
 want_command npm npm
 # The release files and their checks.

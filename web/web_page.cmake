@@ -81,3 +81,26 @@ add_custom_command(
   COMMENT "Inlining the program, its script and its style into modpow-sheet.html"
   VERBATIM)
 add_custom_target(web_page ALL DEPENDS ${PROJECT_BINARY_DIR}/modpow-sheet.html)
+
+# The site folder, site/: the page as index.html with its web app manifest,
+# its service worker and its icons, to be put on a web site, where it can
+# be installed and works offline (web/site.py).  The icons are drawn from
+# web/icon.svg by rsvg-convert.
+find_program(RSVG_CONVERT rsvg-convert)
+if(RSVG_CONVERT)
+  set(site_dir ${PROJECT_BINARY_DIR}/site)
+  set(site_files index.html manifest.webmanifest sw.js icons/icon-192.png icons/icon-512.png
+      icons/icon-maskable-512.png icons/apple-touch-icon.png)
+  list(TRANSFORM site_files PREPEND ${site_dir}/ OUTPUT_VARIABLE site_outputs)
+  add_custom_command(
+    OUTPUT ${site_outputs}
+    COMMAND ${Python3_EXECUTABLE} ${web_dir}/site.py ${PROJECT_BINARY_DIR}/modpow-sheet.html
+            ${web_dir}/site.js ${web_dir}/sw.js ${web_dir}/manifest.webmanifest ${web_dir}/icon.svg ${site_dir}
+    DEPENDS ${PROJECT_BINARY_DIR}/modpow-sheet.html ${web_dir}/site.py ${web_dir}/site.js ${web_dir}/sw.js
+            ${web_dir}/manifest.webmanifest ${web_dir}/icon.svg
+    COMMENT "Making the site folder: index.html, its manifest, its service worker and its icons"
+    VERBATIM)
+  add_custom_target(web_site ALL DEPENDS ${site_outputs})
+else()
+  message(STATUS "rsvg-convert (package librsvg2-bin) not found: the site folder is not made")
+endif()

@@ -6,22 +6,23 @@
 #
 #   bash tests/web/try-fault.sh FILE OLD NEW [SUITE...]
 #
-# FILE is one of web/*.js or web/page.css; OLD is text found exactly once
-# in it, NEW what it becomes ("" removes it).  SUITEs are among page,
-# sheets, engines and layout (all four by default), run in that order until
-# one fails.  Needs the tree built with the web tests (tests/run-all.sh, or
-# the build directory named by BUILD, default build).
+# FILE is one of web/*.js, web/page.css, web/manifest.webmanifest or
+# web/icon.svg; OLD is text found exactly once in it, NEW what it becomes
+# ("" removes it).  SUITEs are among page, sheets, engines, layout and site
+# (all five by default), run in that order until one fails.  Needs the
+# tree built with the web tests (tests/run-all.sh, or the build directory
+# named by BUILD, default build).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-[ $# -ge 3 ] || { sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+[ $# -ge 3 ] || { sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 file=$1 old=$2 new=$3
 shift 3
 suites=("$@")
-[ ${#suites[@]} -gt 0 ] || suites=(page sheets engines layout)
+[ ${#suites[@]} -gt 0 ] || suites=(page sheets engines layout site)
 build=${BUILD:-build}
 
 case $file in
-  web/*.js | web/page.css) ;;
+  web/*.js | web/page.css | web/*.webmanifest | web/icon.svg) ;;
   *) echo "try-fault: $file is not one of the page's scripts or its style" >&2; exit 2 ;;
 esac
 [ -f "$build/web/modpow-sheet.html" ] || { echo "try-fault: no $build/web/modpow-sheet.html: build first" >&2; exit 2; }
@@ -45,7 +46,8 @@ open(path, "w", encoding="utf-8").write(text.replace(old, new))
 EOF
 cmake --build "$build" -j2 >/dev/null
 
-export MODPOW_WEB_PAGE=$PWD/$build/web/modpow-sheet.html MODPOW_SHEET=$PWD/$build/modpow-sheet
+export MODPOW_WEB_PAGE=$PWD/$build/web/modpow-sheet.html MODPOW_WEB_SITE=$PWD/$build/web/site
+export MODPOW_SHEET=$PWD/$build/modpow-sheet
 export MODPOW_RUN_CASES=$PWD/$build/tests/dump_run_cases MODPOW_CHROMIUM=${MODPOW_CHROMIUM:-$(command -v chromium)}
 for suite in "${suites[@]}"; do
   log=$build/try-fault-$suite.log

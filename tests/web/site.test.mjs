@@ -1,0 +1,306 @@
+// The site folder (web/site.py) on a small static server of the tests' own
+// (static-server.mjs, on the loopback address, stopped by its pid), under
+// a sub-path as on a school's site, in Chromium, Firefox and WebKit: the
+// worker in control after the first visit; the server stopped, the page
+// reloaded and opened by a sheet link, with whole runs byte for byte; a
+// server that has gone slow; a new version taken on the next visit, with
+// the notice in the page left open; in Chromium, installability and the
+// icons at their stated sizes; and the site's page from file:// with no
+// worker, no error and no request.
+// Environment: MODPOW_WEB_SITE, the site folder; MODPOW_WEB_PAGE,
+// MODPOW_SHEET, MODPOW_RUN_CASES, MODPOW_CHROMIUM as for page.test.mjs.
+import assert from 'node:assert/strict';
+import {spawn, spawnSync} from 'node:child_process';
+import {cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {dirname, join} from 'node:path';
+import {after, before, describe, test} from 'node:test';
+import {fileURLToPath, pathToFileURL} from 'node:url';
+
+import {driveToEnd, launch, loadPuppeteer, readTranscript, runNative} from './browser.mjs';
+import {engineNames, startEngine} from './engines.mjs';
+
+const env = process.env;
+const here = dirname(fileURLToPath(import.meta.url));
+const subPath = 'school/maths/modpow';
+
+const skipWhy = !existsSync(join(env.MODPOW_WEB_SITE ?? '', 'sw.js'))
+  ? 'MODPOW_WEB_SITE names no site folder (emscripten or rsvg-convert missing?)' : null;
+if (skipWhy) {
+  console.log(`web page tests skipped: ${skipWhy}`);
+}
+
+function pause(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+// The static server on root, {url of the sub-path, stop()}.
+async function serve(root, options = []) {
+  const server = spawn(process.execPath, [join(here, 'static-server.mjs'), root, ...options],
+    {stdio: ['ignore', 'pipe', 'inherit']});
+  const port = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('the static server did not start')), 10000);
+    server.stdout.once('data', (data) => {
+      clearTimeout(timer);
+      resolve(Number(/port (\d+)/.exec(String(data))[1]));
+    });
+    server.once('exit', () => reject(new Error('the static server ended at its start')));
+  });
+  const stop = () => new Promise((resolve) => {
+    if (server.exitCode !== null || server.signalCode !== null) {
+      resolve();
+      return;
+    }
+    server.once('exit', () => resolve());
+    process.kill(server.pid, 'SIGTERM');
+  });
+  return {port, url: `http://127.0.0.1:${port}/${subPath}/`, stop};
+}
+
+// A copy of the site under root's sub-path; with version, a newer build of
+// it, made by the same step from a page that shows that version.
+function putSite(root, version = null) {
+  const folder = join(root, subPath);
+  rmSync(folder, {recursive: true, force: true});
+  if (version === null) {
+    cpSync(env.MODPOW_WEB_SITE, folder, {recursive: true});
+    return;
+  }
+  const scratch = mkdtempSync(join(tmpdir(), 'modpow-newer-'));
+  try {
+    const page = readFileSync(env.MODPOW_WEB_PAGE, 'utf8')
+      .replace(/<span class="version">[^<]*<\/span>/, `<span class="version">${version}</span>`);
+    writeFileSync(join(scratch, 'page.html'), page);
+    const web = join(here, '..', '..', 'web');
+    const made = spawnSync('python3', [join(web, 'site.py'), join(scratch, 'page.html'), join(web, 'site.js'),
+      join(web, 'sw.js'), join(web, 'manifest.webmanifest'), join(web, 'icon.svg'), folder], {encoding: 'utf8'});
+    assert.equal(made.status, 0, made.stderr);
+  } finally {
+    rmSync(scratch, {recursive: true, force: true});
+  }
+}
+
+// Waits until a service worker controls the page.
+async function controlled(tab) {
+  const deadline = Date.now() + 15000;
+  while (!await tab.evaluate(() => Boolean(navigator.serviceWorker?.controller))) {
+    if (Date.now() > deadline) {
+      throw new Error('no service worker took charge of the page');
+    }
+    await pause(100);
+  }
+}
+
+// The worker's caches, each file by its path under the site's folder: one
+// cache, of one build, holding the page, its manifest and its icons only.
+const keptWanted = [['index.html', 'manifest.webmanifest', 'icons/icon-192.png', 'icons/icon-512.png',
+  'icons/icon-maskable-512.png', 'icons/apple-touch-icon.png'].sort()];
+function keptFiles(tab) {
+  return tab.evaluate(async (folder) => {
+    const found = [];
+    for (const name of await caches.keys()) {
+      const cache = await caches.open(name);
+      found.push((await cache.keys()).map((request) => new URL(request.url).pathname.replace(folder, '')).sort());
+    }
+    return found;
+  }, `/${subPath}/`);
+}
+
+function shownVersion(tab) {
+  return tab.evaluate(() => document.querySelector('h1 .version').textContent);
+}
+
+async function runToEnd(tab, input) {
+  await tab.paste(input);
+  return driveToEnd(tab, {
+    endInput: async () => {
+      await tab.focus('#line');
+      await tab.chord('Control', 'd');
+    },
+    pressKey: () => tab.press('q'),
+  });
+}
+
+// The PNG's width and height, from its header.
+function pngSize(file) {
+  const bytes = readFileSync(file);
+  assert.equal(bytes.subarray(1, 4).toString('latin1'), 'PNG', `${file} is no PNG`);
+  return `${bytes.readUInt32BE(16)}x${bytes.readUInt32BE(20)}`;
+}
+
+const someCases = () => {
+  const dumped = spawnSync(env.MODPOW_RUN_CASES, [], {encoding: 'utf8'});
+  assert.equal(dumped.status, 0, dumped.stderr);
+  const all = JSON.parse(dumped.stdout);
+  // A worked sheet, one with an error message, one that runs out of input.
+  return [all.find((c) => c.status === 0), all.find((c) => c.status === 1 && c.err !== ''), all.at(-1)];
+};
+
+for (const name of engineNames) {
+  describe(`${name}: the site`, {skip: skipWhy ?? false}, () => {
+    let engine = null;
+    let cannot = null;
+    let root = null;
+    let server = null;
+    const check = (title, body) => test(`${name}: ${title}`, async (t) => {
+      if (cannot) {
+        t.skip(cannot);
+        return;
+      }
+      await body(t);
+    });
+
+    before(async () => {
+      root = mkdtempSync(join(tmpdir(), 'modpow-site-'));
+      const started = await startEngine(name, env);
+      engine = started.engine ?? null;
+      cannot = started.why ?? null;
+    });
+    after(async () => {
+      await server?.stop();
+      await engine?.close();
+      rmSync(root, {recursive: true, force: true});
+    });
+
+    const open = async (url) => {
+      const tab = await engine.open(url, {width: 390, height: 844});
+      await tab.until('input', 'unsupported');
+      return tab;
+    };
+
+    check('from a sub-path, kept by its worker; offline, reloads and sheet links work as online', async (t) => {
+      putSite(root);
+      server = await serve(root);
+      let tab = await open(server.url);
+      if (!await tab.evaluate(() => 'serviceWorker' in navigator)) {
+        t.skip(`${name}: no service workers in this engine as driven here; the site not checked`);
+        return;
+      }
+      await controlled(tab);
+      assert.deepEqual(await keptFiles(tab), keptWanted, 'what the worker keeps');
+      const {port} = server;
+      await server.stop();
+      for (const c of someCases()) {
+        tab = await open(`http://127.0.0.1:${port}/${subPath}/`);
+        assert.equal(await tab.state(), 'input', 'offline, the kept page did not start');
+        const got = await runToEnd(tab, c.input);
+        assert.deepEqual({out: got.out, err: got.err, status: got.status},
+          {out: c.out, err: c.err, status: String(c.status)}, c.name);
+      }
+      tab = await open(`http://127.0.0.1:${port}/${subPath}/index.html#sheet=7,123,221`);
+      assert.equal(await tab.evaluate(() => document.getElementById('line').value), '7 123 221');
+      await tab.press('Enter');
+      await tab.until('key');
+      assert.equal((await readTranscript(tab)).out, runNative('7 123 221\n').out, 'the linked sheet');
+      // A server that takes the request and never answers: the kept page
+      // answers after the worker's patience (3 s).
+      server = await serve(root, [`--port=${port}`, '--stall']);
+      const began = Date.now();
+      tab = await open(`http://127.0.0.1:${port}/${subPath}/`);
+      assert.equal(await tab.state(), 'input');
+      t.diagnostic(`${name}: with the server stalled, the kept page answered in ${Date.now() - began} ms`);
+      await server.stop();
+      server = null;
+    });
+
+    check('a new version is taken on the next visit; the page open meanwhile says one is ready', async (t) => {
+      putSite(root);
+      server = await serve(root);
+      let tab = await open(server.url);
+      if (!await tab.evaluate(() => 'serviceWorker' in navigator)) {
+        t.skip(`${name}: no service workers in this engine as driven here; the site not checked`);
+        return;
+      }
+      await controlled(tab);
+      const first = await shownVersion(tab);
+      assert.equal(await tab.evaluate(() => document.body.dataset.update ?? ''), '');
+      putSite(root, '9.9.9');
+      // What the browser does on its own when the page is looked at again.
+      await tab.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+      const deadline = Date.now() + 15000;
+      while (await tab.evaluate(() => document.body.dataset.update ?? '') !== 'ready') {
+        assert.ok(Date.now() < deadline, 'the open page never said that a newer version is ready');
+        await pause(100);
+      }
+      assert.match(await tab.evaluate(() => document.getElementById('update').textContent),
+        /^A newer version of this page is ready: reload the page to use it\.$/);
+      assert.equal(await shownVersion(tab), first, 'the open page changed under the reader');
+      tab = await open(server.url);
+      assert.equal(await shownVersion(tab), '9.9.9');
+      assert.equal(await tab.evaluate(() => document.body.dataset.update ?? ''), '');
+      assert.deepEqual(await keptFiles(tab), keptWanted, 'what the worker keeps after the update');
+      // Offline, the newer version is the one kept.
+      const {url} = server;
+      await server.stop();
+      server = null;
+      tab = await open(url);
+      assert.equal(await shownVersion(tab), '9.9.9');
+    });
+  });
+}
+
+// Chromium's own word on the site as an app, and the site's page from
+// file://, which must stay the plain page.
+describe('chromium: the site as an app', {skip: skipWhy ?? false}, () => {
+  let browser = null;
+  let root = null;
+  let server = null;
+  before(async () => {
+    const {puppeteer, why} = await loadPuppeteer();
+    assert.equal(why, undefined, why);
+    browser = await launch(puppeteer, env.MODPOW_CHROMIUM);
+    root = mkdtempSync(join(tmpdir(), 'modpow-site-'));
+    putSite(root);
+    server = await serve(root);
+  });
+  after(async () => {
+    await server?.stop();
+    await browser?.close();
+    rmSync(root ?? '', {recursive: true, force: true});
+  });
+
+  test('installable, with its icons at their stated sizes', async () => {
+    const page = await browser.newPage();
+    await page.goto(server.url);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 15000});
+    const cdp = await page.createCDPSession();
+    const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
+    const manifest = JSON.parse(readFileSync(join(root, subPath, 'manifest.webmanifest'), 'utf8'));
+    assert.equal(manifest.display, 'standalone');
+    assert.ok(manifest.icons.some((icon) => icon.purpose === 'maskable'), 'no maskable icon');
+    for (const icon of manifest.icons) {
+      assert.equal(pngSize(join(root, subPath, icon.src)), icon.sizes, icon.src);
+    }
+    assert.equal(pngSize(join(root, subPath, 'icons/apple-touch-icon.png')), '180x180');
+    const links = await page.evaluate(() => [...document.querySelectorAll('link[rel]')]
+      .map((link) => `${link.rel} ${link.getAttribute('href')}`).filter((link) => !link.startsWith('expect')));
+    assert.deepEqual(links, ['manifest manifest.webmanifest', 'apple-touch-icon icons/apple-touch-icon.png']);
+    await page.close();
+  });
+
+  test('its page from file:// has no worker, no error and makes no request', async () => {
+    const page = await browser.newPage();
+    const seen = [];
+    page.on('request', (request) => {
+      if (!request.url().startsWith('file:') || !request.url().endsWith('index.html')) {
+        seen.push(`request ${request.url()}`);
+      }
+    });
+    page.on('console', (message) => {
+      if (message.type() === 'error' || message.type() === 'warn') {
+        seen.push(`${message.type()}: ${message.text()}`);
+      }
+    });
+    page.on('pageerror', (error) => seen.push(`error: ${error.message}`));
+    await page.goto(pathToFileURL(join(root, subPath, 'index.html')).href);
+    await page.waitForFunction(() => document.body.dataset.state === 'input', {timeout: 10000});
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const state = await page.evaluate(async () => ({
+      worker: Boolean(navigator.serviceWorker && await navigator.serviceWorker.getRegistration().catch(() => null)),
+      links: document.querySelectorAll('link[rel="manifest"], link[rel="apple-touch-icon"]').length,
+    }));
+    assert.deepEqual({...state, seen}, {worker: false, links: 0, seen: []});
+    await page.close();
+  });
+});

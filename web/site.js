@@ -1,0 +1,57 @@
+// On a web site, the page as an app (the site folder only, never the
+// one-file page): its manifest and icons, and a service worker (sw.js)
+// that keeps the page for use offline.  From file://, or in a browser
+// without service workers, none of this happens and nothing is asked of
+// the network.  body.dataset.update is "ready" once a newer version,
+// fetched while this one is open, waits for the next visit.
+(function () {
+  'use strict';
+  var build = '@BUILD@';
+  if (!/^https?:$/.test(location.protocol) || !('serviceWorker' in navigator)) {
+    return;
+  }
+
+  function link(rel, href) {
+    var element = document.createElement('link');
+    element.rel = rel;
+    element.href = href;
+    document.head.appendChild(element);
+  }
+  link('manifest', 'manifest.webmanifest');
+  link('apple-touch-icon', 'icons/apple-touch-icon.png');
+
+  function newerReady() {
+    if (document.body.dataset.update === 'ready') {
+      return;
+    }
+    document.body.dataset.update = 'ready';
+    var note = document.createElement('p');
+    note.id = 'update';
+    note.className = 'keys';
+    note.setAttribute('role', 'status');
+    note.textContent = 'A newer version of this page is ready: reload the page to use it.';
+    var keys = document.getElementById('keys');
+    keys.parentNode.insertBefore(note, keys);
+  }
+
+  // Each worker, once in charge, says which build it keeps.
+  navigator.serviceWorker.addEventListener('message', function (event) {
+    if (event.data && event.data.modpowBuild && event.data.modpowBuild !== build) {
+      newerReady();
+    }
+  });
+  navigator.serviceWorker.startMessages();
+
+  // After the page's own start; a worker refused (a private window, a
+  // policy of the browser's) leaves the page as it is.
+  window.addEventListener('load', function () {
+    navigator.serviceWorker.register('sw.js').then(function (registration) {
+      // Back to a page left open: a newer version may be on the server.
+      document.addEventListener('visibilitychange', function () {
+        if (document.visibilityState === 'visible') {
+          registration.update().catch(function () {});
+        }
+      });
+    }, function () {});
+  });
+})();

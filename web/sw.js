@@ -1,0 +1,108 @@
+// The page's service worker, on a web site (site.js registers it): it
+// keeps the page, its manifest and its icons when it is installed, and
+// answers the page's own navigation from what it kept when the network
+// fails or is slow.  It keeps nothing else, and sends nothing anywhere.
+// Each build has a cache of its own, filled whole at its install and never
+// touched after, so that a new version is taken whole, never mixed with
+// the old.
+'use strict';
+var build = '@BUILD@';
+var kept = 'modpow-sheet-' + build;
+var files = @FILES@;
+// How long the page's navigation waits for the server before the kept
+// page answers.
+var patienceMs = 3000;
+
+var keptUrls = files.map(function (file) {
+  return new URL(file, self.location).href;
+});
+
+self.addEventListener('install', function (event) {
+  event.waitUntil(caches.open(kept).then(function (cache) {
+    return cache.addAll(files.map(function (file) {
+      return new Request(file, {cache: 'reload'});
+    }));
+  }).then(function () {
+    return self.skipWaiting();
+  }));
+});
+
+// The old builds' caches go; the open pages hear which build is in charge.
+self.addEventListener('activate', function (event) {
+  event.waitUntil(caches.keys().then(function (names) {
+    return Promise.all(names.filter(function (name) {
+      return name.indexOf('modpow-sheet-') === 0 && name !== kept;
+    }).map(function (name) {
+      return caches.delete(name);
+    }));
+  }).then(function () {
+    return self.clients.claim();
+  }).then(function () {
+    return self.clients.matchAll({type: 'window'});
+  }).then(function (clients) {
+    clients.forEach(function (client) {
+      client.postMessage({modpowBuild: build});
+    });
+  }));
+});
+
+// The page's own address: the folder, or its index.html.
+function isThePage(url) {
+  var scope = new URL(self.registration.scope);
+  return url.origin === scope.origin &&
+    (url.pathname === scope.pathname || url.pathname === scope.pathname + 'index.html');
+}
+
+function keptPage() {
+  return caches.open(kept).then(function (cache) {
+    return cache.match('index.html');
+  });
+}
+
+// The server's page when it answers in time, else the kept one.
+function pageFromServerOrKept(request) {
+  return new Promise(function (resolve) {
+    var answered = false;
+    function answer(response) {
+      if (!answered && response) {
+        answered = true;
+        resolve(response);
+      }
+    }
+    var timer = setTimeout(function () {
+      keptPage().then(answer);
+    }, patienceMs);
+    fetch(request).then(function (response) {
+      clearTimeout(timer);
+      if (response.ok) {
+        answer(response);
+      } else {
+        keptPage().then(function (page) {
+          answer(page || response);
+        });
+      }
+    }, function () {
+      clearTimeout(timer);
+      keptPage().then(function (page) {
+        answer(page || Response.error());
+      });
+    });
+  });
+}
+
+self.addEventListener('fetch', function (event) {
+  var request = event.request;
+  if (request.method !== 'GET') {
+    return;
+  }
+  var url = new URL(request.url);
+  if (request.mode === 'navigate' && isThePage(url)) {
+    event.respondWith(pageFromServerOrKept(request));
+  } else if (keptUrls.indexOf(url.origin + url.pathname) >= 0) {
+    event.respondWith(caches.open(kept).then(function (cache) {
+      return cache.match(request, {ignoreSearch: true});
+    }).then(function (response) {
+      return response || fetch(request);
+    }));
+  }
+});
