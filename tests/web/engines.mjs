@@ -9,7 +9,7 @@ import {spawn} from 'node:child_process';
 import {existsSync, writeFileSync} from 'node:fs';
 import {createServer} from 'node:net';
 
-import {launch, loadPuppeteer} from './browser.mjs';
+import {driveToEnd, launch, loadPuppeteer} from './browser.mjs';
 
 export const engineNames = ['chromium', 'firefox', 'webkit'];
 
@@ -366,6 +366,20 @@ class WebKitEngine {
       this.xvfb?.kill();
     }
   }
+}
+
+// The page's counterpart of a run with its input on a pipe, in any tab: the
+// input pasted, Ctrl+D wherever the program still reads, a key at the
+// wait; then the sheet, as the test contract reads it.
+export async function runToEnd(tab, input) {
+  await tab.paste(input);
+  return driveToEnd(tab, {
+    endInput: async () => {
+      await tab.focus('#line');
+      await tab.chord('Control', 'd');
+    },
+    pressKey: () => tab.press('q'),
+  });
 }
 
 // Starts an engine: {engine}, or {why} it cannot run here.  With dark,

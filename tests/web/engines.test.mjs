@@ -15,8 +15,8 @@ import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {driveToEnd, readEarlier, readTranscript, runNative} from './browser.mjs';
-import {engineNames, startEngine} from './engines.mjs';
+import {readEarlier, readTranscript, runNative} from './browser.mjs';
+import {engineNames, runToEnd, startEngine} from './engines.mjs';
 
 const env = process.env;
 const pageUrl = env.MODPOW_WEB_PAGE ? pathToFileURL(env.MODPOW_WEB_PAGE).href : '';
@@ -37,19 +37,6 @@ function runCases() {
 // What is on the input line.
 function lineValue(tab) {
   return tab.evaluate(() => document.getElementById('line').value);
-}
-
-// The page's counterpart of a run with its input on a pipe: the input
-// pasted, Ctrl+D wherever the program still reads, a key at the wait.
-async function runToEnd(tab, input) {
-  await tab.paste(input);
-  return driveToEnd(tab, {
-    endInput: async () => {
-      await tab.focus('#line');
-      await tab.chord('Control', 'd');
-    },
-    pressKey: () => tab.press('q'),
-  });
 }
 
 async function workedTo(tab, state, line = '3 5 7') {

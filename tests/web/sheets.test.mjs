@@ -466,8 +466,13 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
       await tab.runAgain();
       await tab.typeLine('3');
       await tab.until('input');
+      // The view moves once, at the next frame, after each change: the
+      // reader scrolls up after that.
+      const frame = () => tab.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+      await frame();
+      await frame();
       await tab.page.evaluate(() => window.scrollTo(0, 0));
-      await tab.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+      await frame();
       assert.deepEqual(await inView(tab, ['#line']), {'#line': false, 'newest line': false},
         'the page is too short to scroll the line away');
       await tab.page.setViewport(keyboardUp);

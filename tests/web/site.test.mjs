@@ -17,8 +17,8 @@ import {dirname, join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 
-import {driveToEnd, launch, loadPuppeteer, readTranscript, runNative} from './browser.mjs';
-import {engineNames, startEngine} from './engines.mjs';
+import {launch, loadPuppeteer, readTranscript, runNative} from './browser.mjs';
+import {engineNames, runToEnd, startEngine} from './engines.mjs';
 
 const env = process.env;
 const here = dirname(fileURLToPath(import.meta.url));
@@ -110,17 +110,6 @@ function shownVersion(tab) {
   return tab.evaluate(() => document.querySelector('h1 .version').textContent);
 }
 
-async function runToEnd(tab, input) {
-  await tab.paste(input);
-  return driveToEnd(tab, {
-    endInput: async () => {
-      await tab.focus('#line');
-      await tab.chord('Control', 'd');
-    },
-    pressKey: () => tab.press('q'),
-  });
-}
-
 // The PNG's width and height, from its header.
 function pngSize(file) {
   const bytes = readFileSync(file);
@@ -168,15 +157,25 @@ for (const name of engineNames) {
       return tab;
     };
 
-    check('from a sub-path, kept by its worker; offline, reloads and sheet links work as online', async (t) => {
+    // The site put on a fresh server and visited once, until its worker is
+    // in charge; null, said in t, where the engine has no service workers.
+    const firstVisit = async (t) => {
       putSite(root);
       server = await serve(root);
-      let tab = await open(server.url);
+      const tab = await open(server.url);
       if (!await tab.evaluate(() => 'serviceWorker' in navigator)) {
         t.skip(`${name}: no service workers in this engine as driven here; the site not checked`);
-        return;
+        return null;
       }
       await controlled(tab);
+      return tab;
+    };
+
+    check('from a sub-path, kept by its worker; offline, reloads and sheet links work as online', async (t) => {
+      let tab = await firstVisit(t);
+      if (!tab) {
+        return;
+      }
       assert.deepEqual(await keptFiles(tab), keptWanted, 'what the worker keeps');
       const {port} = server;
       await server.stop();
@@ -204,14 +203,10 @@ for (const name of engineNames) {
     });
 
     check('a new version is taken on the next visit; the page open meanwhile says one is ready', async (t) => {
-      putSite(root);
-      server = await serve(root);
-      let tab = await open(server.url);
-      if (!await tab.evaluate(() => 'serviceWorker' in navigator)) {
-        t.skip(`${name}: no service workers in this engine as driven here; the site not checked`);
+      let tab = await firstVisit(t);
+      if (!tab) {
         return;
       }
-      await controlled(tab);
       const first = await shownVersion(tab);
       assert.equal(await tab.evaluate(() => document.body.dataset.update ?? ''), '');
       putSite(root, '9.9.9');
