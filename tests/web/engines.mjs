@@ -8,6 +8,7 @@
 import {spawn} from 'node:child_process';
 import {existsSync, writeFileSync} from 'node:fs';
 import {createServer} from 'node:net';
+import {after, before, test} from 'node:test';
 
 import {driveToEnd, launch, loadPuppeteer} from './browser.mjs';
 
@@ -79,11 +80,6 @@ class Tab {
     await this.press('Enter');
   }
 
-  // A script's source run in the page as it is (a library such as axe).
-  inject(source) {
-    return this.evaluateSource(source);
-  }
-
   // The page as the next paint shows it.
   nextFrame() {
     return this.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
@@ -100,7 +96,8 @@ class PuppeteerTab extends Tab {
     return this.page.evaluate(fn, ...args);
   }
 
-  evaluateSource(source) {
+  // A script's source run in the page as it is (a library such as axe).
+  inject(source) {
     return this.page.evaluate(source);
   }
 
@@ -225,7 +222,7 @@ class WebDriverTab extends Tab {
     return this.driver.executeScript(`return (${fn}).apply(null, arguments);`, ...args);
   }
 
-  evaluateSource(source) {
+  inject(source) {
     return this.driver.executeScript(source);
   }
 
@@ -380,6 +377,37 @@ export async function runToEnd(tab, input) {
     },
     pressKey: () => tab.press('q'),
   });
+}
+
+// Within a describe: the engine started before its tests and closed after
+// them.  check(title, body) adds a test named "LABEL: title" that, where
+// the engine cannot run here (or cannot show the dark scheme), is skipped
+// with the reason; engine() is the engine while the tests run.
+export function useEngine(name, env, {dark = false, label = name} = {}) {
+  let engine = null;
+  let cannot = null;
+  before(async () => {
+    const started = await startEngine(name, env, {dark});
+    engine = started.engine ?? null;
+    cannot = started.why ?? null;
+    if (!cannot && dark && !engine.can.dark) {
+      cannot = `${name}: its driver cannot set the dark scheme; not checked`;
+    }
+    if (cannot) {
+      console.log(`${name} cannot run here: ${cannot}`);
+    }
+  });
+  after(async () => {
+    await engine?.close();
+  });
+  const check = (title, body) => test(`${label}: ${title}`, async (t) => {
+    if (cannot) {
+      t.skip(cannot);
+      return;
+    }
+    await body(t);
+  });
+  return {check, engine: () => engine};
 }
 
 // Starts an engine: {engine}, or {why} it cannot run here.  With dark,

@@ -12,11 +12,11 @@ import {spawnSync} from 'node:child_process';
 import {existsSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
-import {after, before, describe, test} from 'node:test';
+import {describe} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
 import {readEarlier, readTranscript, runNative} from './browser.mjs';
-import {engineNames, runToEnd, startEngine} from './engines.mjs';
+import {engineNames, runToEnd, useEngine} from './engines.mjs';
 
 const env = process.env;
 const pageUrl = env.MODPOW_WEB_PAGE ? pathToFileURL(env.MODPOW_WEB_PAGE).href : '';
@@ -48,34 +48,12 @@ const cases = skipWhy ? [] : runCases();
 
 for (const name of engineNames) {
   describe(name, {skip: skipWhy ?? false}, () => {
-    let engine = null;
-    let cannot = null;
+    const {check, engine} = useEngine(name, env);
     const open = async (url = pageUrl, size = desktop) => {
-      const tab = await engine.open(url, size);
+      const tab = await engine().open(url, size);
       await tab.until('input');
       return tab;
     };
-    // Each test of this engine, or its reason why the engine is not here.
-    const check = (title, body) => test(`${name}: ${title}`, async (t) => {
-      if (cannot) {
-        t.skip(cannot);
-        return;
-      }
-      await body(t);
-    });
-
-    before(async () => {
-      const started = await startEngine(name, env);
-      engine = started.engine ?? null;
-      cannot = started.why ?? null;
-      if (cannot) {
-        console.log(`${name} cannot run here: ${cannot}`);
-      }
-    });
-    after(async () => {
-      await engine?.close();
-    });
-
     check('whole runs of the native table, byte for byte', async () => {
       for (const c of cases) {
         const tab = await open();
@@ -105,7 +83,7 @@ for (const name of engineNames) {
           const tab = await open();
           await workedTo(tab, 'key');
           for (const modifier of modifiers) {
-            if (modifier === 'CapsLock' && !engine.can.capsLock) {
+            if (modifier === 'CapsLock' && !engine().can.capsLock) {
               t.diagnostic(`${name}: its driver cannot press Caps Lock alone; not checked`);
               continue;
             }
@@ -256,7 +234,7 @@ for (const name of engineNames) {
     });
 
     check('on a phone, a tap on the sheet ends the wait', async (t) => {
-      if (!engine.can.phone) {
+      if (!engine().can.phone) {
         t.skip(`${name}: phone emulation is Chromium's; touch and on-screen keyboards not checked here`);
         return;
       }
@@ -302,7 +280,7 @@ for (const name of engineNames) {
     });
 
     check('printed: the title, then the sheet, without the controls', async (t) => {
-      if (!engine.can.print) {
+      if (!engine().can.print) {
         t.skip(`${name}: its WebDriver has no print command; print not checked`);
         return;
       }

@@ -12,11 +12,11 @@ import {existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node
 import {createRequire} from 'node:module';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
-import {after, before, describe, test} from 'node:test';
+import {describe} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
 import {readEarlier} from './browser.mjs';
-import {engineNames, startEngine} from './engines.mjs';
+import {engineNames, useEngine} from './engines.mjs';
 import {misplacedLines, offScreen, tooWide} from './layout.mjs';
 
 const env = process.env;
@@ -95,33 +95,10 @@ function pdfText(pdf) {
 for (const name of engineNames) {
   for (const scheme of ['light', 'dark']) {
     describe(`${name}, ${scheme}`, {skip: skipWhy ?? false}, () => {
-      let engine = null;
-      let cannot = null;
-      const check = (title, body) => test(`${name}, ${scheme}: ${title}`, async (t) => {
-        if (cannot) {
-          t.skip(cannot);
-          return;
-        }
-        await body(t);
-      });
-
-      before(async () => {
-        const started = await startEngine(name, env, {dark: scheme === 'dark'});
-        engine = started.engine ?? null;
-        cannot = started.why ?? null;
-        if (!cannot && scheme === 'dark' && !engine.can.dark) {
-          cannot = `${name}: its driver cannot set the dark scheme; not checked`;
-        }
-        if (cannot) {
-          console.log(`${name} cannot run here: ${cannot}`);
-        }
-      });
-      after(async () => {
-        await engine?.close();
-      });
+      const {check, engine} = useEngine(name, env, {dark: scheme === 'dark', label: `${name}, ${scheme}`});
 
       const open = async (size) => {
-        const tab = await engine.open(pageUrl, size);
+        const tab = await engine().open(pageUrl, size);
         await tab.until('input');
         const dark = await tab.evaluate(() => matchMedia('(prefers-color-scheme: dark)').matches);
         assert.equal(dark, scheme === 'dark', `the page is not in the ${scheme} scheme`);
@@ -186,7 +163,7 @@ for (const name of engineNames) {
         // On paper: the title, then every sheet, each line at the margin and
         // a wrapped rest two characters in; nothing else.
         check('printed: every row at the margin, and only the title and the sheets', async (t) => {
-          if (!engine.can.print) {
+          if (!engine().can.print) {
             t.skip(`${name}: its WebDriver has no print command; print not checked`);
             return;
           }

@@ -106,6 +106,11 @@ class Tab {
   text(selector) {
     return this.page.$eval(selector, (el) => el.textContent);
   }
+
+  // The page as the next paint shows it.
+  nextFrame() {
+    return this.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+  }
 }
 
 // Whether each element is wholly inside the visual viewport: what is
@@ -250,11 +255,8 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
   // wait's too, and do nothing more after it (a held Page Up does not
   // scroll the page, a held Tab does not take the focus off Run again).
   describe('a key held at the wait', () => {
-    const held = [
-      ['Page Up', 'PageUp', () => ({scrolled: window.scrollY, focus: document.activeElement.id})],
-      ['Tab', 'Tab', () => ({scrolled: window.scrollY, focus: document.activeElement.id})],
-    ];
-    for (const [name, key, look] of held) {
+    const look = () => ({scrolled: window.scrollY, focus: document.activeElement.id});
+    for (const [name, key] of [['Page Up', 'PageUp'], ['Tab', 'Tab']]) {
       test(name, async () => {
         await onTab(desktop, async (tab) => {
           // A page long enough to scroll: two sheets.
@@ -270,7 +272,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
           }
           await tab.page.keyboard.down(key);
           await tab.until('ended');
-          await tab.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+          await tab.nextFrame();
           const before = await tab.page.evaluate(look);
           assert.equal(before.focus, 'again');
           assert.ok(before.scrolled > 0, 'the page is too short to show a scroll');
@@ -468,11 +470,10 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
       await tab.until('input');
       // The view moves once, at the next frame, after each change: the
       // reader scrolls up after that.
-      const frame = () => tab.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
-      await frame();
-      await frame();
+      await tab.nextFrame();
+      await tab.nextFrame();
       await tab.page.evaluate(() => window.scrollTo(0, 0));
-      await frame();
+      await tab.nextFrame();
       assert.deepEqual(await inView(tab, ['#line']), {'#line': false, 'newest line': false},
         'the page is too short to scroll the line away');
       await tab.page.setViewport(keyboardUp);

@@ -18,7 +18,7 @@ import {after, before, describe, test} from 'node:test';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 
 import {launch, loadPuppeteer, readTranscript, runNative} from './browser.mjs';
-import {engineNames, runToEnd, startEngine} from './engines.mjs';
+import {engineNames, runToEnd, useEngine} from './engines.mjs';
 
 const env = process.env;
 const here = dirname(fileURLToPath(import.meta.url));
@@ -127,32 +127,19 @@ const someCases = () => {
 
 for (const name of engineNames) {
   describe(`${name}: the site`, {skip: skipWhy ?? false}, () => {
-    let engine = null;
-    let cannot = null;
+    const {check, engine} = useEngine(name, env);
     let root = null;
     let server = null;
-    const check = (title, body) => test(`${name}: ${title}`, async (t) => {
-      if (cannot) {
-        t.skip(cannot);
-        return;
-      }
-      await body(t);
-    });
-
-    before(async () => {
+    before(() => {
       root = mkdtempSync(join(tmpdir(), 'modpow-site-'));
-      const started = await startEngine(name, env);
-      engine = started.engine ?? null;
-      cannot = started.why ?? null;
     });
     after(async () => {
       await server?.stop();
-      await engine?.close();
       rmSync(root, {recursive: true, force: true});
     });
 
     const open = async (url) => {
-      const tab = await engine.open(url, {width: 390, height: 844});
+      const tab = await engine().open(url, {width: 390, height: 844});
       await tab.until('input', 'unsupported');
       return tab;
     };
