@@ -4,7 +4,9 @@
 # that only writes the same text.  Targets: median ratio of wall times at
 # most 1.10, peak resident memory at most 4 MiB.
 #   bash bench/run.sh [RUNS]   (default 2000 pairs)
-set -euo pipefail
+set -Eeuo pipefail
+# A stop says where and why, never silently.
+trap 'echo "${0##*/}: stopped at line $LINENO (status $?): $BASH_COMMAND" >&2' ERR
 cd "$(dirname "$0")/.."
 runs=${1:-2000}
 input=$'3 255 1000\n'

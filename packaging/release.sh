@@ -15,7 +15,9 @@
 # emscripten, rsvg-convert, dpkg-deb, zip and git, and the npm packages (npm ci), whose
 # terser minifies the web page's scripts: those of this tree, or of the
 # folder that MODPOW_NODE_MODULES names.
-set -euo pipefail
+set -Eeuo pipefail
+# A stop says where and why, never silently.
+trap 'echo "${0##*/}: stopped at line $LINENO (status $?): $BASH_COMMAND" >&2' ERR
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
@@ -88,7 +90,9 @@ built_using() {
   local lib file pkg sources=()
   for lib in libc.a libstdc++.a libgcc.a libgcc_eh.a; do
     file=$(realpath "$("$1" -print-file-name="$lib")")
-    pkg=$(dpkg -S "$file" | head -n 1 | cut -d: -f1)
+    # All of dpkg's answer is read: a reader that stops early would kill
+    # it with SIGPIPE, which pipefail reports as a failure.
+    pkg=$(dpkg -S "$file" | sed -n '1s/:.*//p')
     sources+=("$(dpkg-query -W -f='${source:Package} (= ${source:Version})' "$pkg")")
   done
   printf '%s\n' "${sources[@]}" | sort -u | paste -sd, | sed 's/,/, /g'

@@ -8,7 +8,9 @@
 #   ARM64:     aarch64-linux-gnu-gcc-12 and -g++-12 alone, the versioned
 #              names of a cross compiler installed beside others
 #   check-cross-names.sh SOURCE_DIR
-set -euo pipefail
+set -Eeuo pipefail
+# A stop says where and why, never silently.
+trap 'echo "${0##*/}: stopped at line $LINENO (status $?): $BASH_COMMAND" >&2' ERR
 src=$1
 cmake=$(command -v cmake)
 work=$(mktemp -d)

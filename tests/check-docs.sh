@@ -4,7 +4,9 @@
 # pipe, and its output, with each number echoed after its prompt as a
 # terminal shows it, must be the sample to the byte.
 #   check-docs.sh SOURCE_DIR PROGRAM
-set -euo pipefail
+set -Eeuo pipefail
+# A stop says where and why, never silently.
+trap 'echo "${0##*/}: stopped at line $LINENO (status $?): $BASH_COMMAND" >&2' ERR
 src=$1
 program=$2
 work=$(mktemp -d)

@@ -2,7 +2,9 @@
 # Fails when a Windows executable imports a DLL that is not part of
 # Windows itself: it must run on a bare system with nothing beside it.
 #   check-imports.sh OBJDUMP EXE
-set -euo pipefail
+set -Eeuo pipefail
+# A stop says where and why, never silently.
+trap 'echo "${0##*/}: stopped at line $LINENO (status $?): $BASH_COMMAND" >&2' ERR
 objdump=$1
 exe=$2
 imports=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')

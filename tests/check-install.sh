@@ -4,7 +4,9 @@
 # doc/key-wait.md), the LICENSE and the NOTICES are installed, where the
 # GNU install directories put them; no test is installed.
 #   check-install.sh BUILD_DIR
-set -euo pipefail
+set -Eeuo pipefail
+# A stop says where and why, never silently.
+trap 'echo "${0##*/}: stopped at line $LINENO (status $?): $BASH_COMMAND" >&2' ERR
 build=$1
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT

@@ -7,7 +7,9 @@
 # version resource, and the web page and the site folder passing the
 # browser tests.  Tools that are missing skip their checks, saying so.
 #   check-release.sh [WINEPREFIX]
-set -euo pipefail
+set -Eeuo pipefail
+# A stop says where and why, never silently.
+trap 'echo "${0##*/}: stopped at line $LINENO (status $?): $BASH_COMMAND" >&2' ERR
 top=$(cd "$(dirname "$0")/.." && pwd)
 wineprefix=${1:-}
 version=$(sed -n 's/^project(modpow-sheet VERSION \([0-9][0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
@@ -40,7 +42,7 @@ names=$(cd "$a/dist" && ls)
 # The checksums last, so that the first file named is a release file.
 for f in $(grep -v '^SHA256SUMS$' <<<"$names") SHA256SUMS; do
   if ! cmp -s "$a/dist/$f" "$b/dist/$f"; then
-    fail "not reproducible: $f differs between the two builds (first difference: $(cmp "$a/dist/$f" "$b/dist/$f" | head -n 1))"
+    fail "not reproducible: $f differs between the two builds (first difference: $(cmp "$a/dist/$f" "$b/dist/$f" || true))"
     break
   fi
 done
@@ -181,7 +183,10 @@ for field in "FileVersion" "ProductVersion" "ProductName" "FileDescription" "Ori
   grep -qx "$field" <<<"$resource" || fail "no $field in the version resource"
 done
 grep -qx "$version" <<<"$resource" && pass "version resource carries $version" || fail "no version $version in the resource"
-wine=$(bash "$top/tests/find-wine.sh" | head -n 1)
+# The loader is the first line; the whole output is read, so that the
+# writer never meets a closed pipe.
+wine=$(bash "$top/tests/find-wine.sh")
+wine=${wine%%$'\n'*}
 if [ -n "$wine" ] && [ -n "$wineprefix" ]; then
   # CR LF line ends; the key prompt, last, has no line end.
   sed 's/$/\r/' "$work/sheet.txt" | head -c -1 >"$work/expected.txt"

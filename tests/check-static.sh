@@ -2,7 +2,9 @@
 # Fails when a Linux executable needs a dynamic loader or shared libraries:
 # the release build must run on any Linux of its architecture as it is.
 #   check-static.sh EXE
-set -euo pipefail
+set -Eeuo pipefail
+# A stop says where and why, never silently.
+trap 'echo "${0##*/}: stopped at line $LINENO (status $?): $BASH_COMMAND" >&2' ERR
 exe=$1
 headers=$(readelf -lW "$exe")
 dynamic=$(readelf -dW "$exe")

@@ -2,7 +2,9 @@
 # Installs, with apt-get, what the tests need and a fresh Debian or Ubuntu
 # machine lacks: it names the missing packages first, then installs them
 # as root or through sudo.  Installs nothing when all is there.
-set -euo pipefail
+set -Eeuo pipefail
+# A stop says where and why, never silently.
+trap 'echo "${0##*/}: stopped at line $LINENO (status $?): $BASH_COMMAND" >&2' ERR
 
 need=()
 want_command() { # COMMAND PACKAGE

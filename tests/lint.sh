@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Static checks: formatting, clang-tidy and cppcheck over the program's
-# sources, and the man page rendered with every warning on.  Needs a build
-# directory with compile_commands.json.
-set -euo pipefail
+# sources, the shell scripts' stops, and the man page rendered with every
+# warning on.  The build directory's compile_commands.json is made when it
+# is missing.
+set -Eeuo pipefail
+# A stop says where and why, never silently.
+trap 'echo "${0##*/}: stopped at line $LINENO (status $?): $BASH_COMMAND" >&2' ERR
 cd "$(dirname "$0")/.."
 build=${1:-build}
+
+[ -f "$build/compile_commands.json" ] ||
+  cmake -S . -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 
 sources=$(git ls-files '*.cpp' '*.hpp')
 echo "== clang-format"
@@ -18,7 +24,8 @@ clang-tidy --quiet src/console/key_wait_web.cpp -- -std=c++17 -Isrc/console
 # are installed.
 mingw=/usr/x86_64-w64-mingw32/include
 if [ -d "$mingw" ]; then
-  cxx=$(ls -d /usr/lib/gcc/x86_64-w64-mingw32/*-posix/include/c++ | head -n 1)
+  headers=(/usr/lib/gcc/x86_64-w64-mingw32/*-posix/include/c++)
+  cxx=${headers[0]}
   clang-tidy --quiet src/console/key_wait_windows.cpp -- --target=x86_64-w64-mingw32 -std=c++17 \
     -isystem "$mingw" -isystem "$cxx" -isystem "$cxx/x86_64-w64-mingw32" -Isrc/console
 fi
@@ -38,6 +45,23 @@ echo "== cppcheck"
 cppcheck --quiet --error-exitcode=1 --enable=warning,style,performance,portability \
   --std=c++17 --language=c++ --inline-suppr --suppress=missingIncludeSystem \
   -Isrc -Isrc/console src fuzz
+echo "== shell scripts"
+# Under pipefail, a reader that stops early (head, grep -q) may kill its
+# writer with SIGPIPE, and the script then stops on a race; and a script
+# that stops on an error says where, never silently.
+bad=0
+for script in $(git ls-files '*.sh') .ci/run; do
+  if grep -nE '(^|[^|])\|[[:space:]]*(head([[:space:]]+-[nc]?[[:space:]]*[0-9]|[[:space:]]*$)|grep[[:space:]]+-[[:alnum:]]*[qm])' "$script"; then
+    echo "$script: a reader that may stop early, under pipefail" >&2
+    bad=1
+  fi
+  if grep -q '^set -[[:alpha:]]*e' "$script" &&
+    ! { grep -q '^set -E' "$script" && grep -q "^trap '.*' ERR$" "$script"; }; then
+    echo "$script: stops on errors without saying where (set -E and an ERR trap)" >&2
+    bad=1
+  fi
+done
+[ "$bad" -eq 0 ]
 echo "== man page"
 # Any warning from groff (-ww) fails the check.
 warnings=$(groff -man -ww -z doc/modpow-sheet.1 2>&1)

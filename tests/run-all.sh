@@ -6,7 +6,9 @@
 # twice and checked, and last the tests of the normal (static) build, with
 # the Windows build under Wine and the ARM64 build under qemu.
 # FUZZ_SECONDS sets how long the fuzzer runs (default 60).
-set -euo pipefail
+set -Eeuo pipefail
+# A stop says where and why, never silently.
+trap 'echo "${0##*/}: stopped at line $LINENO (status $?): $BASH_COMMAND" >&2' ERR
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 fuzz_seconds=${FUZZ_SECONDS:-60}

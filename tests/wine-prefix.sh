@@ -4,7 +4,9 @@
 #   wine-prefix.sh down PREFIX  stops the wineserver
 # A lasting server keeps Wine's helper processes from being started by, and
 # holding on to the output pipes of, the runs under test.
-set -euo pipefail
+set -Eeuo pipefail
+# A stop says where and why, never silently.
+trap 'echo "${0##*/}: stopped at line $LINENO (status $?): $BASH_COMMAND" >&2' ERR
 action=$1
 export WINEPREFIX=$2 WINEDEBUG=-all
 { read -r loader && read -r server; } < <(bash "$(dirname "$0")/find-wine.sh") || {

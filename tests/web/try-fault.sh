@@ -12,7 +12,9 @@
 # (all five by default), run in that order until one fails.  Needs the
 # tree built with the web tests (tests/run-all.sh, or the build directory
 # named by BUILD, default build).
-set -euo pipefail
+set -Eeuo pipefail
+# A stop says where and why, never silently.
+trap 'echo "${0##*/}: stopped at line $LINENO (status $?): $BASH_COMMAND" >&2' ERR
 cd "$(dirname "$0")/../.."
 [ $# -ge 3 ] || { sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 file=$1 old=$2 new=$3
@@ -55,7 +57,7 @@ for suite in "${suites[@]}"; do
     echo "$suite: passed (the fault is not caught there)"
   else
     echo "$suite: caught it; the failures:"
-    grep -E '^ *not ok' "$log" | sed 's/^ */  /' | head -n 20
+    grep -E '^ *not ok' "$log" | sed -n 's/^ */  /;1,20p'
     exit 0
   fi
 done
