@@ -12,7 +12,7 @@
 # commit's own, build paths are mapped away, and archive members are
 # sorted with fixed owners and modes.
 # Needs cmake, g++, g++-aarch64-linux-gnu, g++-mingw-w64-x86-64-posix,
-# emscripten, rsvg-convert, dpkg-deb, zip and git, and the npm packages (npm ci), whose
+# emscripten, rsvg-convert, dpkg-deb, python3 and git, and the npm packages (npm ci), whose
 # terser minifies the web page's scripts: those of this tree, or of the
 # folder that MODPOW_NODE_MODULES names.
 set -Eeuo pipefail
@@ -156,8 +156,7 @@ windows_zip() {
   crlf "$src/LICENSE" >"$dir/LICENSE.txt"
   crlf "$src/packaging/NOTICES" >"$dir/NOTICES.txt"
   normalise "$dir"
-  # -X: no extra fields (owners, extended times); members in sorted order.
-  (cd "$work/zip" && find "$base" | sort | zip -X -9 -q "$top/dist/$base.zip" -@)
+  python3 "$src/packaging/zip_folder.py" "$work/zip" "$base" "$top/dist/$base.zip"
 }
 
 # site_zip: the site folder of the web build (index.html, its manifest, its
@@ -169,7 +168,7 @@ site_zip() {
   mkdir -p "$work/site"
   cp -r "$work/build-web/site" "$dir"
   normalise "$dir"
-  (cd "$work/site" && find "$base" | sort | zip -X -9 -q "$top/dist/$base.zip" -@)
+  python3 "$src/packaging/zip_folder.py" "$work/site" "$base" "$top/dist/$base.zip"
 }
 
 rm -rf dist

@@ -235,6 +235,17 @@ build_of_worker=$(grep -o "var build = '[0-9a-f]*'" "$site/sw.js")
 grep -q "modpow-sheet $version\." "$site/index.html" && pass "the site's page shows version $version" ||
   fail "the site's page does not show version $version"
 
+# Unzipped far from UTC, every member has the commit's time, as the
+# tarballs do: a zip's own date has no time zone.
+commit_time=$(git -C "$a" log -1 --format=%ct HEAD)
+for zipped in "$dist"/*.zip; do
+  rm -rf "$work/far" && mkdir "$work/far"
+  TZ=EST+5 unzip -q "$zipped" -d "$work/far"
+  late=$(find "$work/far" -mindepth 1 \( -newermt "@$commit_time" -o ! -newermt "@$((commit_time - 1))" \))
+  [ -z "$late" ] && pass "${zipped##*/} unzipped in another time zone keeps the commit's time" ||
+    fail "${zipped##*/} unzipped in another time zone: not the commit's time: $late"
+done
+
 tools=$top/build
 if [ -x "$tools/tests/dump_run_cases" ] && [ -d "$top/node_modules" ] && command -v chromium >/dev/null; then
   if MODPOW_WEB_PAGE=$web MODPOW_WEB_SITE=$site MODPOW_SHEET=$tools/modpow-sheet MODPOW_RUN_CASES=$tools/tests/dump_run_cases \
