@@ -46,6 +46,8 @@ want_command Xvfb xvfb
 want_command pdftotext poppler-utils
 # The site folder's icons are drawn from one SVG.
 want_command rsvg-convert librsvg2-bin
+# A stock web server, as a school's, for the site's update tests.
+want_file /usr/sbin/nginx nginx
 want_command node nodejs
 want_command npm npm
 # The release files and their checks.

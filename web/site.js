@@ -2,8 +2,9 @@
 // one-file page): its manifest and icons, and a service worker (sw.js)
 // that keeps the page for use offline.  From file://, or in a browser
 // without service workers, none of this happens and nothing is asked of
-// the network.  body.dataset.update is "ready" once a newer version,
-// fetched while this one is open, waits for the next visit.
+// the network.  At each start, and when the page is looked at again, the
+// worker is asked which build the server has; a newer one is installed
+// and body.dataset.update is "ready": it waits for the next visit.
 (function () {
   'use strict';
   var build = '@BUILD@';
@@ -34,22 +35,37 @@
     keys.parentNode.insertBefore(note, keys);
   }
 
-  // Each worker, once in charge, says which build it keeps.
+  // Each worker, once in charge, says which build it keeps; asked, the
+  // worker says which build the server has, and a build other than this
+  // page's is fetched under its own worker address, which no cache holds.
   navigator.serviceWorker.addEventListener('message', function (event) {
-    if (event.data && event.data.modpowBuild && event.data.modpowBuild !== build) {
+    var data = event.data || {};
+    if (data.modpowBuild && data.modpowBuild !== build) {
       newerReady();
+    }
+    if (/^[0-9a-f]+$/.test(data.modpowServerBuild || '') && data.modpowServerBuild !== build) {
+      navigator.serviceWorker.register('sw.js?build=' + data.modpowServerBuild).catch(function () {});
     }
   });
   navigator.serviceWorker.startMessages();
 
+  function askServerBuild() {
+    var worker = navigator.serviceWorker.controller;
+    if (worker) {
+      worker.postMessage({modpowCheck: true});
+    }
+  }
+
   // After the page's own start; a worker refused (a private window, a
-  // policy of the browser's) leaves the page as it is.
+  // policy of the browser's) leaves the page as it is.  The worker's
+  // address names the build, so that a new page brings its own worker.
   window.addEventListener('load', function () {
-    navigator.serviceWorker.register('sw.js').then(function (registration) {
+    navigator.serviceWorker.register('sw.js?build=' + build).then(function () {
+      askServerBuild();
       // Back to a page left open: a newer version may be on the server.
       document.addEventListener('visibilitychange', function () {
         if (document.visibilityState === 'visible') {
-          registration.update().catch(function () {});
+          askServerBuild();
         }
       });
     }, function () {});

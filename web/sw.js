@@ -59,6 +59,50 @@ function keptPage() {
   });
 }
 
+// The page as the server has it now, past the browser's HTTP cache (and
+// put into it): a school's server sends no caching headers, so the browser
+// would count an old copy fresh for days (even offline), and it sends
+// validators made of the file's time and size, which a new version of
+// equal size and time shares with the old, so that a revalidation would
+// keep the old.
+function fromServer(url) {
+  return fetch(new Request(url, {cache: 'reload', credentials: 'same-origin'}));
+}
+
+// The build that a page's text names (its site script's), or null.
+function buildOf(text) {
+  var found = /var build = '([0-9a-f]+)'/.exec(text);
+  return found ? found[1] : null;
+}
+
+// The build of the server's page, by its address without the fragment,
+// as last fetched: {at, build: a promise}.  A page just fetched for a
+// visit is not fetched again when it asks.
+var seen = {};
+var seenForMs = 10000;
+
+function withoutFragment(url) {
+  return url.replace(/#.*$/, '');
+}
+
+function serverBuild(url) {
+  var known = seen[url];
+  if (known && Date.now() - known.at < seenForMs) {
+    return known.build;
+  }
+  return noteBuild(url, fromServer(url));
+}
+
+function noteBuild(url, fetched) {
+  var build = fetched.then(function (response) {
+    return response.ok ? response.clone().text().then(buildOf) : null;
+  }).catch(function () {
+    return null;
+  });
+  seen[url] = {at: Date.now(), build: build};
+  return build;
+}
+
 // The server's page when it answers in time, else the kept one.
 function pageFromServerOrKept(request) {
   return new Promise(function (resolve) {
@@ -72,7 +116,9 @@ function pageFromServerOrKept(request) {
     var timer = setTimeout(function () {
       keptPage().then(answer);
     }, patienceMs);
-    fetch(request).then(function (response) {
+    var fetched = fromServer(request.url);
+    noteBuild(withoutFragment(request.url), fetched);
+    fetched.then(function (response) {
       clearTimeout(timer);
       if (response.ok) {
         answer(response);
@@ -89,6 +135,28 @@ function pageFromServerOrKept(request) {
     });
   });
 }
+
+// A page asks which build the server has: the browser may have shown it
+// from its HTTP cache without asking this worker (WebKit does), and the
+// browser's own check of the worker's address may be answered "not
+// modified" for a new version of equal size and time.  The page's address
+// is fetched anew, which also puts the server's page into the HTTP cache
+// for the next visit.
+self.addEventListener('message', function (event) {
+  var client = event.source;
+  if (!event.data || !event.data.modpowCheck || !client || !client.url) {
+    return;
+  }
+  var url = withoutFragment(client.url);
+  if (!isThePage(new URL(url))) {
+    return;
+  }
+  event.waitUntil(serverBuild(url).then(function (build) {
+    if (build) {
+      client.postMessage({modpowServerBuild: build});
+    }
+  }));
+});
 
 self.addEventListener('fetch', function (event) {
   var request = event.request;

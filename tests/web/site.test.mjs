@@ -4,14 +4,16 @@
 // worker in control after the first visit; the server stopped, the page
 // reloaded and opened by a sheet link, with whole runs byte for byte; a
 // server that has gone slow; a new version taken on the next visit, with
-// the notice in the page left open; in Chromium, installability and the
+// the notice in the page left open; on Debian's nginx with its defaults, a
+// new version of the same size and time taken by the second visit; in Chromium, installability and the
 // icons at their stated sizes; and the site's page from file:// with no
 // worker, no error and no request.
 // Environment: MODPOW_WEB_SITE, the site folder; MODPOW_WEB_PAGE,
 // MODPOW_SHEET, MODPOW_RUN_CASES, MODPOW_CHROMIUM as for page.test.mjs.
 import assert from 'node:assert/strict';
 import {spawn, spawnSync} from 'node:child_process';
-import {cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {cpSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, utimesSync, writeFileSync}
+  from 'node:fs';
 import {tmpdir} from 'node:os';
 import {dirname, join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
@@ -19,6 +21,7 @@ import {fileURLToPath, pathToFileURL} from 'node:url';
 
 import {launch, loadPuppeteer, readTranscript, runNative} from './browser.mjs';
 import {engineNames, runToEnd, useEngine} from './engines.mjs';
+import {serveStock} from './stock-server.mjs';
 
 const env = process.env;
 const here = dirname(fileURLToPath(import.meta.url));
@@ -104,6 +107,44 @@ function keptFiles(tab) {
     }
     return found;
   }, `/${subPath}/`);
+}
+
+// Every file and folder of the site dated to one moment, as a release
+// dates them to its commit, and as a copy tool that keeps or resets times
+// leaves them: a month back, so that a browser counts a copy in its cache
+// fresh for days by its own rule of thumb.
+const releaseTime = new Date(Date.now() - 30 * 24 * 3600 * 1000);
+function dateSite(root) {
+  const folder = join(root, subPath);
+  for (const name of ['', ...readdirSync(folder, {recursive: true})]) {
+    utimesSync(join(folder, name), releaseTime, releaseTime);
+  }
+}
+
+// A version string of the same length as the one given, and other.
+function sameLength(version) {
+  return version.slice(0, -1) + (version.endsWith('9') ? '8' : '9');
+}
+
+function sizes(root) {
+  return ['index.html', 'sw.js'].map((name) => statSync(join(root, subPath, name)).size);
+}
+
+// A reload of the page in the tab, as the browser's own reload does it.
+async function reload(tab) {
+  await tab.evaluate(() => {
+    window.testBeforeReload = true;
+    setTimeout(() => location.reload(), 0);
+  });
+  const deadline = Date.now() + 15000;
+  for (;;) {
+    const now = await tab.evaluate(() => !window.testBeforeReload && document.body?.dataset.state).catch(() => null);
+    if (now === 'input') {
+      return;
+    }
+    assert.ok(Date.now() < deadline, `the reloaded page stayed ${now}`);
+    await pause(100);
+  }
 }
 
 function shownVersion(tab) {
@@ -217,6 +258,55 @@ for (const name of engineNames) {
       server = null;
       tab = await open(url);
       assert.equal(await shownVersion(tab), '9.9.9');
+    });
+
+    // The site on Debian's nginx with its defaults: no caching headers, and
+    // validators of the file's time and size, which a new version of the
+    // same size and time shares with the old.
+    check('on a stock server, a new version of the same size and time reaches the student by the second visit, ' +
+      'and stays, online and offline', async (t) => {
+      putSite(root);
+      dateSite(root);
+      let stock = await serveStock(root);
+      if (stock.why) {
+        t.skip(`${name}: ${stock.why}; not checked on a stock server`);
+        return;
+      }
+      try {
+        const url = `http://127.0.0.1:${stock.port}/${subPath}/`;
+        const headers = (await fetch(url)).headers;
+        assert.deepEqual([headers.get('cache-control'), headers.get('expires'), Boolean(headers.get('etag')),
+          headers.get('last-modified')], [null, null, true, releaseTime.toUTCString()], 'not as a stock server answers');
+        let tab = await open(url);
+        if (!await tab.evaluate(() => 'serviceWorker' in navigator)) {
+          t.skip(`${name}: no service workers in this engine as driven here; the site not checked`);
+          return;
+        }
+        await controlled(tab);
+        tab = await open(url);
+        const first = await shownVersion(tab);
+        const before = sizes(root);
+        putSite(root, sameLength(first));
+        dateSite(root);
+        assert.deepEqual(sizes(root), before, 'the new version is not of the same size as the old');
+        const newer = sameLength(first);
+        tab = await open(url);
+        t.diagnostic(`${name}: the first visit after the update showed ${await shownVersion(tab)}`);
+        for (const visit of ['the second visit', 'a later visit']) {
+          tab = await open(url);
+          assert.equal(await shownVersion(tab), newer, `${visit} after the update`);
+        }
+        await reload(tab);
+        assert.equal(await shownVersion(tab), newer, 'a reload after the update');
+        tab = await open(`${url}index.html#sheet=3,5,7`);
+        assert.equal(await shownVersion(tab), newer, 'a sheet link after the update');
+        await stock.stop();
+        stock = null;
+        tab = await open(url);
+        assert.equal(await shownVersion(tab), newer, 'offline after the update');
+      } finally {
+        await stock?.stop();
+      }
     });
   });
 }
