@@ -51,27 +51,87 @@ class Tab {
   }
 
   // A real paste of several lines at once: the text copied by the
-  // browser's own Ctrl+C from a scratch text area (text selected there is
-  // the browser's to copy, not an interrupt), then Ctrl+V on the line.  A
-  // made-up paste event carries no text in Firefox.
+  // browser's own Ctrl+C from a scratch text area, then Ctrl+V on the line.
+  // A made-up paste event carries no text in Firefox.  The Ctrl+C is the
+  // test's, not the student's: it is held from the page, which would read
+  // it as an interrupt wherever it lands, and it is sent again until the
+  // scratch area, holding the focus and the whole text selected, has
+  // copied it; a busy machine may move the focus late.  Ctrl+V is sent
+  // once the line holds the focus, and the paste waits for the line to
+  // take it.
   async paste(text) {
     if (text === '') {
       return; // nothing to copy, and Ctrl+C with nothing selected is an interrupt
     }
-    await this.evaluate((copied) => {
-      const scratch = document.createElement('textarea');
-      scratch.id = 'test-clipboard';
-      scratch.value = copied;
-      document.body.append(scratch);
-      scratch.focus();
-      scratch.select();
-    }, text);
-    await this.chord('Control', 'c');
-    await this.evaluate(() => {
+    for (let attempt = 1; ; attempt++) {
+      await this.nextFrame();
+      const ready = await this.evaluate((copied) => {
+        let scratch = document.getElementById('test-clipboard');
+        if (!scratch) {
+          scratch = document.createElement('textarea');
+          scratch.id = 'test-clipboard';
+          document.body.append(scratch);
+          scratch.addEventListener('copy', () => {
+            scratch.dataset.copied = 'yes';
+          });
+          window.testHoldCopy = (event) => {
+            if (event.ctrlKey && (event.key === 'c' || event.key === 'C')) {
+              event.stopImmediatePropagation();
+              if (event.target !== scratch) {
+                event.preventDefault();
+              }
+            }
+          };
+          window.addEventListener('keydown', window.testHoldCopy, true);
+        }
+        scratch.value = copied;
+        scratch.focus();
+        scratch.select();
+        return document.activeElement === scratch && scratch.selectionStart === 0 &&
+          scratch.selectionEnd === scratch.value.length;
+      }, text);
+      if (ready) {
+        await this.chord('Control', 'c');
+        if (await this.eventually(() => document.getElementById('test-clipboard').dataset.copied === 'yes')) {
+          break;
+        }
+      }
+      if (attempt === 3) {
+        throw new Error('the scratch area did not copy the text to paste, in three tries');
+      }
+    }
+    const focused = await this.evaluate(() => {
+      window.removeEventListener('keydown', window.testHoldCopy, true);
       document.getElementById('test-clipboard').remove();
-      document.getElementById('line').focus();
+      const line = document.getElementById('line');
+      window.testPasted = false;
+      window.addEventListener('paste', () => {
+        window.testPasted = true;
+      }, {capture: true, once: true});
+      line.focus();
+      return document.activeElement === line;
     });
+    if (!focused) {
+      throw new Error('the line did not take the focus for the paste');
+    }
     await this.chord('Control', 'v');
+    if (!await this.eventually(() => window.testPasted)) {
+      throw new Error('the line did not take the paste');
+    }
+  }
+
+  // Whether the check holds within the wait, asked again every 20 ms.
+  async eventually(check) {
+    const deadline = Date.now() + waitMs;
+    for (;;) {
+      if (await this.evaluate(check)) {
+        return true;
+      }
+      if (Date.now() > deadline) {
+        return false;
+      }
+      await pause(20);
+    }
   }
 
   async typeLine(text) {
