@@ -48,6 +48,14 @@ want_command pdftotext poppler-utils
 want_command rsvg-convert librsvg2-bin
 # A stock web server, as a school's, for the site's update tests.
 want_file /usr/sbin/nginx nginx
+# The page heard through a screen reader: Orca on a desktop of the tests'
+# own (a D-Bus session, the accessibility bus, a window manager), with
+# real key events.
+want_command orca orca
+want_command dbus-daemon dbus-daemon
+want_file /usr/libexec/at-spi-bus-launcher at-spi2-core
+want_command openbox openbox
+want_command xdotool xdotool
 want_command node nodejs
 want_command npm npm
 # The release files and their checks.

@@ -83,11 +83,12 @@ var lineDiscipline = (function () {
     return !(ctrlOnly(event) && (isKey(event, 'c') || isKey(event, 'd')));
   }
 
-  // The next run, with nothing of the last one's keys pending.
+  // The next run, with nothing of the last one's keys pending; the line
+  // takes the focus before Run again goes.
   function startNext() {
     endingKey = null;
-    runs.start();
     line.focus();
+    runs.start();
   }
 
   // Enter, and the Send control: sends the line while the run reads, ends

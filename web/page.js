@@ -20,9 +20,11 @@
     view.copyText(view.sheetText(view.transcript));
   });
 
-  // Each earlier sheet's own Copy control.
-  document.getElementById('earlier').addEventListener('click', function (event) {
-    var button = event.target.closest('.end .copy');
+  // Each earlier sheet's own Copy control, heard through the document: a
+  // listener on the sheets would make a screen reader call every line of
+  // them clickable.
+  document.addEventListener('click', function (event) {
+    var button = event.target.closest && event.target.closest('#earlier .end .copy');
     if (button) {
       view.copyText(view.sheetText(button.closest('.sheet')));
     }

@@ -21,18 +21,19 @@ var view = (function () {
   var transcript = document.getElementById('transcript');
   var earlier = document.getElementById('earlier');
   var line = document.getElementById('line');
-  var lineName = document.getElementById('line-name');
   var entry = line.parentNode;
   var statusLine = document.getElementById('status');
   var again = document.getElementById('again');
   var copy = document.getElementById('copy');
   var note = document.getElementById('note');
   var link = document.getElementById('link');
-  var genericName = lineName.textContent;
+  var spoken = document.getElementById('spoken');
 
   // Standard output since the last line break on the sheet: the program's
   // question while it waits for a line.
   var prompt = '';
+  // What the program has written since it was last spoken.
+  var unspoken = '';
   // Whether the page has asked for a line yet: its start ends there.
   var asked = false;
   // An exercise from the page's address, waiting for a first prompt.
@@ -85,6 +86,9 @@ var view = (function () {
     text.match(/[^\n]*\n|[^\n]+/g).forEach(function (piece) {
       appendPiece(piece, kind);
     });
+    if (kind !== 'typed') {
+      unspoken += text;
+    }
     if (kind === null) {
       var joined = prompt + text;
       prompt = joined.slice(joined.lastIndexOf('\n') + 1);
@@ -173,9 +177,37 @@ var view = (function () {
       performance.mark('modpow:prompt');
     }
     body.dataset.state = next;
-    lineName.textContent = next === 'input' && prompt.trim() !== '' ? prompt.trim() : genericName;
+    if (next === 'input') {
+      speak('');
+    }
     offerExercise();
     revealSoon();
+  }
+
+  // A screen reader hears the sheet as a terminal's reader does: what the
+  // program wrote since it last waited, once, in order, when it waits
+  // again, with the page's own words after it; never what the student
+  // typed, which was heard while typing.  Each time is one new paragraph
+  // of the live region, so that every browser tells of one addition (a
+  // burst of additions is cut short, and a changing text is read again
+  // from its start).  The sheet itself is no live region: read back, it
+  // is plain lines.  What was spoken goes once the next is, and at the end
+  // of a run, so that a reading of the page meets the sheet only once.
+  function speak(words) {
+    var text = (unspoken + (words ? '\n' + words : '')).replace(/^\n+|\s+$/g, '');
+    unspoken = '';
+    if (text === '') {
+      return;
+    }
+    var said = document.createElement('p');
+    said.textContent = text;
+    spoken.textContent = '';
+    spoken.appendChild(said);
+  }
+
+  function unsay() {
+    unspoken = '';
+    spoken.textContent = '';
   }
 
   // An exercise handed out as a link, #sheet=7,123,221: the numbers,
@@ -238,8 +270,10 @@ var view = (function () {
 
   // The closing key wait, and what finishes it.
   function waiting() {
+    var words = 'Tap the sheet or press any key to finish.';
     setState('key');
-    say('Tap the sheet or press any key to finish.');
+    say(words);
+    speak(words);
   }
 
   // How a run ended, in plain words; the status itself for those who want it.
@@ -273,7 +307,10 @@ var view = (function () {
       link.href = sheetLink;
     }
     // The next step is the button: in view, and focused without bringing
-    // up an on-screen keyboard, so that the whole sheet can be read.
+    // up an on-screen keyboard, so that the whole sheet can be read.  It is
+    // described by the status, so a screen reader says how the run ended
+    // as it names the button.
+    unsay();
     again.focus({preventScroll: true});
   }
 
@@ -284,17 +321,42 @@ var view = (function () {
       keep(Number(body.dataset.exitStatus));
     }
     transcript.textContent = '';
+    unsay();
     prompt = '';
     statusLine.textContent = '';
-    note.textContent = '';
-    again.hidden = true;
-    copy.hidden = true;
-    link.hidden = true;
-    link.removeAttribute('href');
+    hideEndControls();
     sheetLink = '';
     delete body.dataset.exitStatus;
     line.value = '';
     setState('loading');
+  }
+
+  // The end of a run's controls go two frames after the focus has left
+  // Run again for the line: a browser tells assistive technology of a
+  // focus change in its next frame, and told first that the focused button
+  // and those beside it changed, a screen reader (Orca in Firefox) loses
+  // the focus and stays in browse mode, where what is typed next moves
+  // about the page instead of reaching the line.  A run that ends
+  // meanwhile keeps them.
+  function hideEndControls() {
+    function hide() {
+      note.textContent = '';
+      again.hidden = true;
+      copy.hidden = true;
+      link.hidden = true;
+      link.removeAttribute('href');
+    }
+    if (document.activeElement !== again && !again.hidden) {
+      requestAnimationFrame(function () {
+        requestAnimationFrame(function () {
+          if (state() !== 'ended') {
+            hide();
+          }
+        });
+      });
+    } else {
+      hide();
+    }
   }
 
   function keep(status) {

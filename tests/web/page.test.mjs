@@ -548,10 +548,14 @@ describe('the web page', {skip: skipWhy ?? false}, () => {
     await page.keyboard.press('x');
     await waitFor('ended');
     assert.deepEqual(await check(), []);
+    // The sheet is read as plain lines, no live region (a screen reader
+    // would read it again from the top at every change); the input keeps
+    // one name, which no prompt doubles.
     const roles = await page.evaluate(() => ({
-      log: document.getElementById('transcript').getAttribute('role'),
+      sheet: document.getElementById('transcript').getAttribute('role'),
+      live: document.getElementById('transcript').getAttribute('aria-live'),
       label: document.querySelector('label[for="line"]')?.textContent,
     }));
-    assert.deepEqual(roles, {log: 'log', label: 'Your input'});
+    assert.deepEqual(roles, {sheet: 'region', live: null, label: 'Your input'});
   });
 });

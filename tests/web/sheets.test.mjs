@@ -532,20 +532,32 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
       });
     });
 
-    test("the input is named by the program's question", async () => {
+    // What a screen reader is told (tests/web/screen-reader.test.mjs hears
+    // it through Orca): each question once, in a live region apart from
+    // the sheet, never what was typed; the sheet and the wait's words
+    // together at the wait.  The input keeps one name and no description,
+    // so that nothing is said twice when the focus or the reading passes
+    // it.
+    test('a screen reader is told each question once, and the input keeps its name', async () => {
       await onTab(phone, async (tab) => {
-        const name = async () => {
+        const told = () => tab.page.$eval('#spoken', (region) => ({
+          live: region.getAttribute('aria-live'), text: region.textContent}));
+        const input = async () => {
           const line = await tab.page.$('#line');
-          return (await tab.page.accessibility.snapshot({root: line, interestingOnly: false})).name;
+          const {name, description} = await tab.page.accessibility.snapshot({root: line, interestingOnly: false});
+          return {name, description: description ?? ''};
         };
         for (const [n, asked] of [['3', 'Please enter your number:'], ['5', 'Please enter your power (up to 255):'],
           ['7', 'Please enter your mod:']]) {
           await tab.until('input');
-          assert.equal(await name(), asked);
+          assert.deepEqual({told: await told(), input: await input()},
+            {told: {live: 'polite', text: asked}, input: {name: 'Your input', description: ''}});
           await tab.typeLine(n);
         }
         await tab.until('key');
-        assert.equal(await name(), 'Your input');
+        const sheet = runNative('3 5 7\n').out;
+        const worked = sheet.slice(sheet.indexOf('Your power')).trim();
+        assert.equal((await told()).text, `${worked}\nTap the sheet or press any key to finish.`);
       });
     });
 

@@ -1,0 +1,236 @@
+// The page heard through a real screen reader, as a student who cannot see
+// the screen works it: Orca (tests/web/desktop.mjs) with Firefox ESR and
+// with Chromium, the page opened from the address bar, every key a real
+// key event.  In each browser, one grouped check: a worked sheet (3, 5, 7,
+// then a key), a run that cannot be worked (abc, then a key), then both
+// sheets read back line by line in browse mode; what Orca spoke judged
+// against what a student at a terminal hears.  A rule broken fails naming
+// the rule and quoting what was spoken.
+// Environment as for page.test.mjs: MODPOW_WEB_PAGE, MODPOW_CHROMIUM.
+import assert from 'node:assert/strict';
+import {existsSync, mkdtempSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {after, before, describe, test} from 'node:test';
+import {pathToFileURL} from 'node:url';
+
+import {loadPuppeteer} from './browser.mjs';
+import {Desktop} from './desktop.mjs';
+
+const env = process.env;
+const firefoxPath = '/usr/bin/firefox-esr';
+const stateMs = 20000;
+const prompts = ['Please enter your number:', 'Please enter your power (up to 255):', 'Please enter your mod:'];
+const waitWords = 'Tap the sheet or press any key to finish.';
+const keyPrompt = 'Press any key to exit...';
+const badInput = 'Please enter whole numbers from -2147483648 to 2147483647.';
+
+const skipWhy = !existsSync(env.MODPOW_WEB_PAGE ?? '') ? 'MODPOW_WEB_PAGE names no file (emscripten missing?)'
+  : Desktop.cannot();
+if (skipWhy) {
+  console.log(`web page tests skipped: ${skipWhy}`);
+}
+
+function pause(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+// The browser, in a window on the desktop, with its own profile.
+async function openBrowser(name, desktop, profile) {
+  const {puppeteer, why} = await loadPuppeteer();
+  if (why) {
+    throw new Error(why);
+  }
+  const shared = {headless: false, env: desktop.env, userDataDir: profile};
+  if (name === 'firefox') {
+    return puppeteer.launch({...shared, browser: 'firefox', executablePath: firefoxPath});
+  }
+  const args = ['--force-renderer-accessibility', '--window-position=0,0', '--window-size=1200,900',
+    '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--disable-default-apps', '--no-first-run', '--no-default-browser-check', '--disable-quic'];
+  if (process.getuid && process.getuid() === 0) {
+    args.push('--no-sandbox');
+  }
+  return puppeteer.launch({...shared, executablePath: env.MODPOW_CHROMIUM, args});
+}
+
+// The text of what Orca said, one utterance a line, keys named as pressed
+// left out.
+function spoken(said) {
+  return said.filter((u) => !u.echo).map((u) => u.text);
+}
+
+function quote(lines) {
+  return JSON.stringify(lines, null, 1);
+}
+
+function count(text, part) {
+  return text.split(part).length - 1;
+}
+
+// A worked sheet as it should be heard: each prompt once, as it appears;
+// nothing typed said again; every line of the sheet once, in order; the
+// page's word at the wait after the sheet's last line; how the run ended,
+// once, after the key.
+function judgeSheet(said, sheetLines, typed) {
+  const lines = spoken(said.during);
+  for (const prompt of prompts) {
+    assert.equal(lines.filter((line) => line.includes(prompt)).length, 1,
+      `each prompt spoken once, when it appears: "${prompt}"; Orca said ${quote(lines)}`);
+  }
+  for (const number of typed) {
+    assert.ok(!lines.some((line) => line.trim() === number),
+      `what the student typed is not announced again: "${number}"; Orca said ${quote(lines)}`);
+  }
+  const heard = lines.join('\n');
+  let at = heard.indexOf(prompts[2]);
+  for (const line of sheetLines) {
+    const next = heard.indexOf(line, at);
+    assert.ok(next >= 0, `every line of the sheet spoken, top to bottom: "${line}" missing or out of order; ` +
+      `Orca said ${quote(lines)}`);
+    at = next + line.length;
+  }
+  for (const line of new Set(sheetLines)) {
+    assert.equal(count(heard, line), sheetLines.filter((l) => l === line).length,
+      `every line of the sheet spoken once: "${line}"; Orca said ${quote(lines)}`);
+  }
+  assert.equal(count(heard, waitWords), 1, `the wait's words spoken once; Orca said ${quote(lines)}`);
+  assert.ok(heard.indexOf(waitWords) > heard.lastIndexOf(keyPrompt),
+    `the page's word at the wait spoken after the sheet's last line; Orca said ${quote(lines)}`);
+  const after = spoken(said.afterKey).join('\n');
+  assert.equal(count(after, 'Finished.'), 1, `"Finished." spoken once after the key; Orca said ${quote(spoken(said.afterKey))}`);
+}
+
+// A run that cannot be worked: its message before the key prompt, and how
+// it ended once after the key.
+function judgeError(said) {
+  const lines = spoken(said.during);
+  const heard = lines.join('\n');
+  assert.equal(count(heard, badInput), 1, `the error message spoken once; Orca said ${quote(lines)}`);
+  assert.ok(heard.indexOf(badInput) < heard.indexOf(keyPrompt),
+    `the error message spoken before "${keyPrompt}"; Orca said ${quote(lines)}`);
+  const after = spoken(said.afterKey).join('\n');
+  assert.equal(count(after, 'could not be worked'), 1,
+    `"could not be worked" spoken once after the key; Orca said ${quote(spoken(said.afterKey))}`);
+}
+
+// Browse mode, line by line from the top: every line of every sheet spoken
+// as its text, in order (a line too long for the window is read as the
+// pieces it is drawn in).
+function judgeReadBack(said, sheetLines) {
+  const lines = spoken(said);
+  const heard = lines.join(' ').replace(/\s+/g, ' ');
+  let at = 0;
+  for (const line of sheetLines) {
+    const next = heard.indexOf(line.replace(/\s+/g, ' ').trim(), at);
+    assert.ok(next >= 0, `read back line by line, each line is its text: "${line}" not heard in order; ` +
+      `Orca said ${quote(lines)}`);
+    at = next + line.length;
+  }
+}
+
+for (const name of ['firefox', 'chromium']) {
+  describe(`${name} with Orca`, {skip: skipWhy ?? false}, () => {
+    const desktop = new Desktop(name);
+    let browser = null;
+    let profile = null;
+    let cannot = null;
+    before(async () => {
+      if (name === 'firefox' ? !existsSync(firefoxPath) : !existsSync(env.MODPOW_CHROMIUM ?? '')) {
+        cannot = `no ${name} here`;
+        return;
+      }
+      await desktop.start();
+      profile = mkdtempSync(join(tmpdir(), 'modpow-profile-'));
+      browser = await openBrowser(name, desktop, profile);
+    });
+    after(async () => {
+      await browser?.close().catch(() => {});
+      await desktop.stop();
+      rmSync(profile ?? '', {recursive: true, force: true});
+    });
+
+    test(`${name}: a sheet, an error and the read-back, heard as at a terminal`, async (t) => {
+      if (cannot) {
+        t.skip(cannot);
+        return;
+      }
+      const [tab] = await browser.pages();
+      const page = (fn, ...args) => tab.evaluate(fn, ...args).catch(() => null);
+      const untilPage = async (check, what, ...args) => {
+        const deadline = Date.now() + stateMs;
+        while (!await page(check, ...args)) {
+          assert.ok(Date.now() < deadline,
+            `the page never came to ${what}; it is "${await page(() => document.body.dataset.state)}"; ` +
+            `Orca last said ${quote(desktop.said().slice(-10).map((u) => u.text))}`);
+          await pause(100);
+        }
+        await desktop.quiet();
+      };
+      const rowsOf = (selector) => page((wanted) => [...document.querySelectorAll(wanted)]
+        .map((row) => row.textContent.trim()).filter((text) => text !== ''), selector);
+      // Waits until Orca, after the utterance "from", has said what passes
+      // the check: what a student waits to hear before the next key.
+      const hear = (from, check, what) => desktop.until((said) => spoken(said.slice(from)).some(check), what);
+      // A run worked line by line from the utterance "from" on: what Orca
+      // said up to the key that ends the wait, and after it.
+      const work = async (from, lines) => {
+        for (const [i, line] of lines.entries()) {
+          desktop.type(line);
+          desktop.key('Return');
+          await untilPage((typed) => document.querySelectorAll('#transcript .typed').length > typed &&
+            ['input', 'key'].includes(document.body.dataset.state), `its next step after "${line}"`, i);
+        }
+        await untilPage(() => document.body.dataset.state === 'key', 'the key wait');
+        await hear(from, (line) => line.includes(waitWords), `the wait's words, "${waitWords}"`);
+        await desktop.quiet();
+        const keyAt = desktop.said().length;
+        desktop.key('q');
+        await untilPage(() => document.body.dataset.state === 'ended', 'its end');
+        await hear(keyAt, (line) => line.startsWith('Run again'), 'Run again named');
+        await desktop.quiet();
+        const said = desktop.said();
+        return {during: said.slice(from, keyAt), afterKey: said.slice(keyAt)};
+      };
+      const fresh = () => document.body.dataset.state === 'input' && !document.querySelector('#transcript .typed');
+      // A new run's line, in focus mode, where what is typed reaches it.
+      const ready = async (from, what) => {
+        await untilPage(fresh, what);
+        await hear(from, (line) => line === 'Focus mode', `focus mode on the line, at ${what}`);
+        await desktop.quiet();
+      };
+
+      // The page opened as a student opens it: its address typed.
+      const opening = desktop.said().length;
+      desktop.key('ctrl+l');
+      await pause(300);
+      desktop.type(pathToFileURL(env.MODPOW_WEB_PAGE).href);
+      desktop.key('Return');
+      await ready(opening, 'its first prompt');
+      const sheet = await work(opening, ['3', '5', '7']);
+      const sheetRows = await rowsOf('#transcript .row');
+      const worked = sheetRows.slice(sheetRows.findIndex((row) => row.startsWith(prompts[2])) + 1);
+      judgeSheet(sheet, worked, ['3', '5', '7']);
+
+      // Enter on Run again, and a run that cannot be worked.
+      const again = desktop.said().length;
+      desktop.key('Return');
+      await ready(again, 'the next run');
+      judgeError(await work(again, ['abc']));
+
+      // Both sheets read in browse mode, a line at a time from the top,
+      // until the input line after them.
+      const rows = [...await rowsOf('#earlier .sheet .row'), ...await rowsOf('#transcript .row')];
+      const reading = desktop.said().length;
+      desktop.key('ctrl+Home');
+      await hear(reading, (line) => line.includes('heading level 1'), 'the top of the page');
+      for (let i = 0; i < 80 && !spoken(desktop.said().slice(reading)).some((line) => line.startsWith('Your input')); i++) {
+        const from = desktop.said().length;
+        desktop.key('Down');
+        await hear(from, () => true, 'the next line');
+        await desktop.quiet(300);
+      }
+      judgeReadBack(desktop.said().slice(reading), rows);
+    });
+  });
+}
