@@ -158,18 +158,22 @@ var lineDiscipline = (function () {
     }
   }, true);
 
+  // A focused button, link or disclosure (the help) takes its own Enter.
+  function takesOwnEnter(event) {
+    return event.key === 'Enter' && ['BUTTON', 'A', 'SUMMARY'].indexOf(event.target.tagName) >= 0;
+  }
+
   document.addEventListener('keydown', function (event) {
     var run = runs.current();
     var state = view.state();
     if (state === 'ended') {
-      // A focused button takes its own Enter.
-      if (event.key === 'Enter' && !event.isComposing && event.target.tagName !== 'BUTTON') {
+      if (event.key === 'Enter' && !event.isComposing && !takesOwnEnter(event)) {
         event.preventDefault();
         enter();
       }
     } else if (state === 'key') {
       onKeyWhileWaiting(run, event);
-    } else if (run && run.takesInput() && !(event.target.tagName === 'BUTTON' && event.key === 'Enter')) {
+    } else if (run && run.takesInput() && !takesOwnEnter(event)) {
       onKeyWhileRunning(run, event);
     }
   });

@@ -194,6 +194,10 @@ var view = (function () {
   // is plain lines.  What was spoken goes once the next is, and at the end
   // of a run, so that a reading of the page meets the sheet only once.
   function speak(words) {
+    if (!loaded) {
+      unspoken += words ? '\n' + words : '';
+      return;
+    }
     var text = (unspoken + (words ? '\n' + words : '')).replace(/^\n+|\s+$/g, '');
     unspoken = '';
     if (text === '') {
@@ -203,6 +207,24 @@ var view = (function () {
     said.textContent = text;
     spoken.textContent = '';
     spoken.appendChild(said);
+  }
+
+  // Nothing is told before the page has loaded and a frame has passed:
+  // a screen reader (Orca) forgets what a live region said while the page
+  // was still loading, which on a slow or busy machine is the first prompt.
+  var loaded = false;
+  function afterLoad() {
+    requestAnimationFrame(function () {
+      requestAnimationFrame(function () {
+        loaded = true;
+        speak('');
+      });
+    });
+  }
+  if (document.readyState === 'complete') {
+    afterLoad();
+  } else {
+    window.addEventListener('load', afterLoad);
   }
 
   function unsay() {

@@ -198,6 +198,26 @@ for (const name of engineNames) {
       assert.equal(await tab.state(), 'input');
     });
 
+    // The help on reading a sheet, closed below the input: reached with
+    // Tab from the line, opened with Enter, and the run goes on after it.
+    check('the help on reading a sheet opens by keyboard, out of the way of the run', async () => {
+      const tab = await open();
+      const help = () => tab.evaluate(() => ({open: document.getElementById('help').open,
+        focused: document.activeElement === document.querySelector('#help summary')}));
+      assert.deepEqual(await help(), {open: false, focused: false});
+      await tab.focus('#line');
+      for (let i = 0; i < 4 && !(await help()).focused; i++) {
+        await tab.press('Tab');
+      }
+      assert.deepEqual(await help(), {open: false, focused: true}, 'Tab from the line does not reach the help');
+      await tab.press('Enter');
+      assert.deepEqual(await help(), {open: true, focused: true});
+      assert.match(await tab.evaluate(() => document.getElementById('help').textContent),
+        /rightmost binary digit picks the first row/);
+      assert.equal(await tab.state(), 'input', 'opening the help moved the run on');
+      await workedTo(tab, 'key');
+    });
+
     check('a link puts its numbers on the line, only as text', async () => {
       let tab = await open(`${pageUrl}#sheet=7,123,221`);
       assert.equal(await lineValue(tab), '7 123 221');

@@ -540,8 +540,11 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
     // it.
     test('a screen reader is told each question once, and the input keeps its name', async () => {
       await onTab(phone, async (tab) => {
-        const told = () => tab.page.$eval('#spoken', (region) => ({
-          live: region.getAttribute('aria-live'), text: region.textContent}));
+        // Told once the page has loaded and drawn a frame: waited for.
+        const told = async () => {
+          await tab.page.waitForFunction(() => document.getElementById('spoken').textContent !== '', {timeout: 10000});
+          return tab.page.$eval('#spoken', (region) => ({live: region.getAttribute('aria-live'), text: region.textContent}));
+        };
         const input = async () => {
           const line = await tab.page.$('#line');
           const {name, description} = await tab.page.accessibility.snapshot({root: line, interestingOnly: false});
