@@ -106,6 +106,7 @@ deb() {
   # notices of the libraries linked in stay.
   rm "$doc/LICENSE"
   cp "$src/packaging/debian/copyright" "$doc/copyright"
+  sed -i 's/](LICENSE)/](copyright)/' "$doc/README.md"
   gzip -9n <"$src/packaging/debian/changelog" >"$doc/changelog.gz"
   gzip -9n "$root/usr/share/man/man1/modpow-sheet.1"
   mkdir -p "$root/usr/share/lintian/overrides"
@@ -122,15 +123,15 @@ deb() {
 }
 
 # tarball NAME PLATFORM: the staged program, man page, README with the
-# user's pages in doc/ (where its links find them), LICENSE and NOTICES.
+# user's pages and their pictures in doc/ (where its links find them),
+# LICENSE and NOTICES.
 tarball() {
   local base=modpow-sheet-$version-$2
   local dir=$work/tar-$2/$base root=$work/stage-$1/usr
   mkdir -p "$dir"
   cp "$root/bin/modpow-sheet" "$root/share/man/man1/modpow-sheet.1" "$dir/"
-  cp "$src/README.md" "$src/LICENSE" "$src/packaging/NOTICES" "$dir/"
-  mkdir "$dir/doc"
-  cp "$src/doc/browser.md" "$src/doc/key-wait.md" "$dir/doc/"
+  # The README, LICENSE, NOTICES and the user's pages as installed.
+  cp -r "$root/share/doc/modpow-sheet/." "$dir/"
   normalise "$dir"
   tar -C "$work/tar-$2" --sort=name --format=gnu --owner=0 --group=0 --numeric-owner \
     --mtime="@$SOURCE_DATE_EPOCH" -cf - "$base" | gzip -9n >"$top/dist/$base.tar.gz"

@@ -2,9 +2,12 @@
 """Links that hold: every relative link and picture in README.md and doc/*.md
 points at a file that exists and, with a #fragment, at a heading of it; every
 script that those pages tell the reader to run exists; and the README's test
-command is the one that CI runs (.ci/run).
+command is the one that CI runs (.ci/run).  With --shipped, the pages as a
+package or an install ships them: every relative link and picture of every
+page under DIR points at a file inside DIR.
 
     check-links.py SOURCE_DIR
+    check-links.py --shipped DIR
 """
 import re
 import sys
@@ -37,7 +40,7 @@ def check_page(top, page):
             continue  # a web address: not this tree's to check
         name, _, fragment = target.partition("#")
         path = (page.parent / name).resolve() if name else page
-        if not path.exists():
+        if not path.exists() or top not in (path, *path.parents):
             wrong.append(f"{where}: the link {target} names no file")
         elif fragment and path.suffix == ".md" and fragment not in anchors(path):
             wrong.append(f"{where}: the link {target} names no heading of {path.relative_to(top)}")
@@ -47,7 +50,23 @@ def check_page(top, page):
     return wrong
 
 
+def shipped(top):
+    """The pages under top, as shipped: links that stay inside it."""
+    wrong = []
+    pages = sorted(top.rglob("*.md"))
+    for page in pages:
+        wrong += [problem for problem in check_page(top, page) if "tells the reader to run" not in problem]
+    if not pages:
+        wrong.append(f"{top}: no page")
+    for problem in wrong:
+        print(problem, file=sys.stderr)
+    print(f"{len(pages)} shipped pages checked: {'links hold' if not wrong else f'{len(wrong)} problems'}")
+    return 1 if wrong else 0
+
+
 def main():
+    if sys.argv[1] == "--shipped":
+        return shipped(Path(sys.argv[2]).resolve())
     top = Path(sys.argv[1]).resolve()
     pages = [top / "README.md", *sorted((top / "doc").glob("*.md"))]
     wrong = []

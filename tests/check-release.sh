@@ -95,6 +95,9 @@ for arch in amd64 arm64; do
 ./usr/share/doc/modpow-sheet/changelog.gz
 ./usr/share/doc/modpow-sheet/copyright
 ./usr/share/doc/modpow-sheet/doc/browser.md
+./usr/share/doc/modpow-sheet/doc/images/console.png
+./usr/share/doc/modpow-sheet/doc/images/page-phone-dark.png
+./usr/share/doc/modpow-sheet/doc/images/page-phone-light.png
 ./usr/share/doc/modpow-sheet/doc/key-wait.md
 ./usr/share/lintian/overrides/modpow-sheet
 ./usr/share/man/man1/modpow-sheet.1.gz"
@@ -120,6 +123,15 @@ root=$work/root
 dpkg -x "$dist/modpow-sheet_${version}_amd64.deb" "$root"
 cp "$work/sheet.txt" "$work/expected.txt"
 works_a_sheet "the program installed from the amd64 package" "$root/usr/bin/modpow-sheet"
+# shipped_links WHAT DIR: every link and picture of the pages there holds.
+shipped_links() {
+  if python3 "$top/tests/check-links.py" --shipped "$2" >"$work/links.txt" 2>&1; then
+    pass "$1: every link of its pages holds"
+  else
+    fail "$1: $(cat "$work/links.txt")"
+  fi
+}
+shipped_links "the amd64 package" "$root/usr/share/doc/modpow-sheet"
 if command -v qemu-aarch64 >/dev/null; then
   dpkg -x "$dist/modpow-sheet_${version}_arm64.deb" "$work/root-arm64"
   works_a_sheet "the program from the arm64 package, under qemu" qemu-aarch64 "$work/root-arm64/usr/bin/modpow-sheet"
@@ -136,6 +148,10 @@ $base/NOTICES
 $base/README.md
 $base/doc/
 $base/doc/browser.md
+$base/doc/images/
+$base/doc/images/console.png
+$base/doc/images/page-phone-dark.png
+$base/doc/images/page-phone-light.png
 $base/doc/key-wait.md
 $base/modpow-sheet
 $base/modpow-sheet.1"
@@ -143,6 +159,7 @@ $base/modpow-sheet.1"
 done
 tar -xzf "$dist/modpow-sheet-$version-linux-x86_64.tar.gz" -C "$work"
 works_a_sheet "the program from the x86-64 tarball" "$work/modpow-sheet-$version-linux-x86_64/modpow-sheet"
+shipped_links "the x86-64 tarball" "$work/modpow-sheet-$version-linux-x86_64"
 
 base=modpow-sheet-$version-windows-x86_64
 list=$(unzip -Z1 "$dist/$base.zip")
