@@ -73,7 +73,7 @@ def main():
     for page in pages:
         wrong += check_page(top, page)
     readme = (top / "README.md").read_text(encoding="utf-8")
-    test_command = re.search(r"^Build and run every test: `([^`]+)`$", readme, re.M)
+    test_command = re.search(r"^Build and run every test: `([^`]+)`", readme, re.M)
     ci = (top / ".ci" / "run").read_text(encoding="utf-8").splitlines()
     if not test_command:
         wrong.append("README.md: no line \"Build and run every test: `...`\"")
