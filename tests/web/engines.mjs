@@ -333,7 +333,8 @@ class WebDriverTab extends Tab {
   }
 }
 
-function freePort() {
+// A port on the loopback address that nothing listens on.
+export function freePort() {
   return new Promise((resolve, reject) => {
     const server = createServer();
     server.on('error', reject);

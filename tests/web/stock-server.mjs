@@ -5,22 +5,13 @@
 // process (no master), stopped by its pid.
 import {spawn} from 'node:child_process';
 import {existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
-import {connect, createServer} from 'node:net';
+import {connect} from 'node:net';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 
-const nginx = '/usr/sbin/nginx';
+import {freePort} from './engines.mjs';
 
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = createServer();
-    server.on('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const {port} = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
+const nginx = '/usr/sbin/nginx';
 
 function answers(port) {
   return new Promise((resolve) => {
