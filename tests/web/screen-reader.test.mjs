@@ -201,9 +201,11 @@ for (const name of ['firefox', 'chromium']) {
       };
 
       // The page opened as a student opens it: its address typed.
+      // The browser takes keys in order: the address typed after Ctrl+L
+      // goes to the address bar.
+      await desktop.quiet();
       const opening = desktop.said().length;
       desktop.key('ctrl+l');
-      await pause(300);
       desktop.type(pathToFileURL(env.MODPOW_WEB_PAGE).href);
       desktop.key('Return');
       await ready(opening, 'its first prompt');
