@@ -117,6 +117,8 @@ function pageFromServerOrKept(request) {
       keptPage().then(answer);
     }, patienceMs);
     var fetched = fromServer(request.url);
+    // First on the fetch, so that its copy of the body is taken before the
+    // page is handed on.
     noteBuild(withoutFragment(request.url), fetched);
     fetched.then(function (response) {
       clearTimeout(timer);
