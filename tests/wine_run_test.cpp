@@ -161,7 +161,9 @@ TEST_F(WineKeyWait, KeyTypedBeforeTheWaitEndsItAtOnce)
     ASSERT_TRUE(wait_for_end(run_, 20000, r)) << "the waiting key was discarded";
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(visible_text(run_.screen).find("Press any key to exit..."), std::string::npos);
+    // Wine's console may still be drawing the screen when the run ends: on
+    // a busy machine the last line comes after the exit.
+    EXPECT_TRUE(screen_shows("Press any key to exit...")) << visible_text(run_.screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, WineKeyWait,
