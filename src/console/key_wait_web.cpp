@@ -3,7 +3,7 @@
 #include "key_wait.hpp"
 
 // Suspends the program until the page has seen one key press or a tap on
-// the transcript (web/terminal.js).
+// the transcript (web/emscripten/terminal.js).
 extern "C" int modpow_wait_key();
 
 // Standard output is the page itself, so the prompt is already on it.

@@ -1,4 +1,4 @@
-// The site folder (web/site.py) on a small static server of the tests' own
+// The site folder (web/tools/site.py) on a small static server of the tests' own
 // (static-server.mjs, on the loopback address, stopped by its pid), under
 // a sub-path as on a school's site, in Chromium, Firefox and WebKit: the
 // worker in control after the first visit; the server stopped, the page
@@ -75,8 +75,9 @@ function putSite(root, version = null) {
       .replace(/<span class="version">[^<]*<\/span>/, `<span class="version">${version}</span>`);
     writeFileSync(join(scratch, 'page.html'), page);
     const web = join(here, '..', '..', 'web');
-    const made = spawnSync('python3', [join(web, 'site.py'), join(scratch, 'page.html'), join(web, 'site.js'),
-      join(web, 'sw.js'), join(web, 'manifest.webmanifest'), join(web, 'icon.svg'), folder], {encoding: 'utf8'});
+    const site = join(web, 'site');
+    const made = spawnSync('python3', [join(web, 'tools', 'site.py'), join(scratch, 'page.html'), join(site, 'site.js'),
+      join(site, 'sw.js'), join(site, 'manifest.webmanifest'), join(site, 'icon.svg'), folder], {encoding: 'utf8'});
     assert.equal(made.status, 0, made.stderr);
   } finally {
     rmSync(scratch, {recursive: true, force: true});

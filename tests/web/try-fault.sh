@@ -6,12 +6,12 @@
 #
 #   bash tests/web/try-fault.sh FILE OLD NEW [SUITE...]
 #
-# FILE is one of web/*.js, web/page.css, web/manifest.webmanifest or
-# web/icon.svg; OLD is text found exactly once in it, NEW what it becomes
-# ("" removes it).  SUITEs are among page, sheets, engines, layout and site
-# (all five by default), run in that order until one fails.  Needs the
-# tree built with the web tests (tests/run-all.sh, or the build directory
-# named by BUILD, default build).
+# FILE is one of the page's or the site's files (web/page/, web/site/) or
+# the emscripten library (web/emscripten/terminal.js); OLD is text found
+# exactly once in it, NEW what it becomes ("" removes it).  SUITEs are
+# among page, sheets, engines, layout, site and screen-reader (the first
+# five by default), run in that order until one fails.  Needs the tree
+# built with the web tests (tests/run-all.sh, or BUILD, default build).
 set -Eeuo pipefail
 # A stop says where and why, never silently.
 trap 'echo "${0##*/}: stopped at line $LINENO (status $?): $BASH_COMMAND" >&2' ERR
@@ -24,8 +24,8 @@ suites=("$@")
 build=${BUILD:-build}
 
 case $file in
-  web/*.js | web/page.css | web/*.webmanifest | web/icon.svg) ;;
-  *) echo "try-fault: $file is not one of the page's scripts or its style" >&2; exit 2 ;;
+  web/page/* | web/site/* | web/emscripten/terminal.js) ;;
+  *) echo "try-fault: $file is not one of the page's or the site's files" >&2; exit 2 ;;
 esac
 [ -f "$build/web/modpow-sheet.html" ] || { echo "try-fault: no $build/web/modpow-sheet.html: build first" >&2; exit 2; }
 

@@ -6,7 +6,7 @@ parser reads, and a security policy that allows exactly these inline
 scripts and style, by their hashes, and nothing from anywhere.
 The page's scripts are joined, in the order given, into one strict-mode
 function, so that they share their names with each other and with nothing
-else.  Every script is minified by web/minify.cjs (terser, from the npm
+else.  Every script is minified by web/tools/minify.cjs (terser, from the npm
 packages that NODE_PATH names).
 
 usage: inline.py VERSION PAGE.html PAGE.css LOADER.js PROGRAM.js PROGRAM.wasm OUT.html SCRIPT.js...

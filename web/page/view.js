@@ -12,7 +12,7 @@
 //   body.dataset.state       "loading", "running", "input" (the program
 //                            waits for a line), "key" (the closing key
 //                            wait), "ended", or "unsupported" (this
-//                            browser cannot run the program: web/load.js)
+//                            browser cannot run the program: web/page/load.js)
 //   body.dataset.exitStatus  the run's exit status, once ended
 //   #link, #earlier .end a   a finished sheet's own link: the page with its
 //                            numbers in the fragment, #sheet=3,5,7

@@ -19,7 +19,7 @@ var runs = (function () {
     this.decoders = {1: new TextDecoder(), 2: new TextDecoder()};
   }
 
-  // What the program's instance calls (web/terminal.js).
+  // What the program's instance calls (web/emscripten/terminal.js).
   Run.prototype.terminal = function () {
     var run = this;
     return {
@@ -149,7 +149,7 @@ var runs = (function () {
   };
 
   // The runtime's hook for making its instance: from the module that the
-  // page compiled once (web/load.js).  A failure here never reaches the
+  // page compiled once (web/page/load.js).  A failure here never reaches the
   // runtime's own promise, so it ends the run itself.
   function instantiate(run) {
     return function (imports, receive) {

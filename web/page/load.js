@@ -105,7 +105,7 @@ var modpowProgram = (function () {
   }
   var program = reader.read().then(take);
   // A refused compile is the page's to report, when a run asks for the
-  // program (web/run.js), not the console's as an unhandled rejection.
+  // program (web/page/run.js), not the console's as an unhandled rejection.
   program.catch(function () {});
   return program;
 })();

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Makes the site folder: the one-file page as index.html, installable and
 kept for use offline, with its web app manifest, its service worker and its
-icons, each icon drawn from the one source web/icon.svg by rsvg-convert.
+icons, each icon drawn from the one source web/site/icon.svg by rsvg-convert.
 
-index.html is the one-file page with web/site.js added and its security
+index.html is the one-file page with web/site/site.js added and its security
 policy widened by exactly that script's hash, and the manifest, its icons
 and the worker from the page's own origin; its theme colour follows the
 light and dark schemes.  Every file carries the build's name (a hash of all that went
@@ -28,7 +28,7 @@ ICONS = [
     ("icons/icon-maskable-512.png", 512, True),
     ("icons/apple-touch-icon.png", 180, True),
 ]
-# The light and dark backgrounds of the page (web/page.css).
+# The light and dark backgrounds of the page (web/page/page.css).
 THEMES = [("light", "#ffffff"), ("dark", "#161616")]
 
 

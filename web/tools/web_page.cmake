@@ -4,24 +4,29 @@
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
-set(web_dir ${PROJECT_SOURCE_DIR}/web)
+# web/ by where its code runs (web/README.md): the page, the site that
+# installs it, what emscripten links into the program, and these tools.
+set(web_page_dir ${PROJECT_SOURCE_DIR}/web/page)
+set(web_site_dir ${PROJECT_SOURCE_DIR}/web/site)
+set(web_emscripten_dir ${PROJECT_SOURCE_DIR}/web/emscripten)
+set(web_tools_dir ${PROJECT_SOURCE_DIR}/web/tools)
 target_link_options(modpow-sheet PRIVATE
   # The page is the terminal: it takes every byte written to standard output
   # and error at once, and gives standard input a line at a time.  A read,
   # and the closing key wait, suspend the program until the page has input.
-  "SHELL:--js-library ${web_dir}/terminal.js"
+  "SHELL:--js-library ${web_emscripten_dir}/terminal.js"
   -sASYNCIFY
   "-sASYNCIFY_IMPORTS=wasi_snapshot_preview1.fd_read,modpow_wait_key"
   # Only the functions that can be on the stack when a read or the key wait
   # suspends are made able to unwind and rewind it: the program's path from
   # main to its reads and its key wait, and the library's path from
-  # std::cin to the read of standard input (web/asyncify.txt, one name or
+  # std::cin to the read of standard input (web/emscripten/asyncify.txt, one name or
   # pattern a line; a name that the optimiser has inlined is reported as
   # not found, and stays listed for a build where it is not).  It halves
   # the module; a function missing there breaks a suspended read, which the
   # page's tests of typing one line at a time catch.  fd_read is named by
   # its WASI module, as the import really is.
-  "-sASYNCIFY_ONLY=@${web_dir}/asyncify.txt"
+  "-sASYNCIFY_ONLY=@${web_emscripten_dir}/asyncify.txt"
   # The small allocator: the program allocates little, once.  Its memory
   # and stack are as small as it needs with room to spare: a fresh 16 MiB
   # memory for every instance made the browser collect garbage as the
@@ -44,14 +49,14 @@ target_link_options(modpow-sheet PRIVATE
   # No eval, no file system: the page's security policy allows its own
   # scripts and the compilation of its own WebAssembly, nothing else.  The
   # WebAssembly is a file of its own here; the page carries it compressed
-  # and makes the instance itself (web/load.js, web/run.js).
+  # and makes the instance itself (web/page/load.js, web/page/run.js).
   -sENVIRONMENT=web
   -sDYNAMIC_EXECUTION=0
   -sFILESYSTEM=0
   -Oz)
 target_compile_options(worksheet PRIVATE -Oz)
 target_compile_options(key_wait PRIVATE -Oz)
-set_property(TARGET modpow-sheet APPEND PROPERTY LINK_DEPENDS ${web_dir}/terminal.js ${web_dir}/asyncify.txt)
+set_property(TARGET modpow-sheet APPEND PROPERTY LINK_DEPENDS ${web_emscripten_dir}/terminal.js ${web_emscripten_dir}/asyncify.txt)
 
 # emcc runs its JavaScript passes under node, and they need the acorn
 # parser; Debian installs it where only Debian's own node looks by itself.
@@ -64,7 +69,7 @@ set_property(TARGET modpow-sheet PROPERTY CXX_LINKER_LAUNCHER
 
 # The page's scripts, in the order that they need each other: the view, a
 # run's life, the line discipline, and the page's start.
-set(web_scripts ${web_dir}/view.js ${web_dir}/run.js ${web_dir}/line.js ${web_dir}/page.js)
+set(web_scripts ${web_page_dir}/view.js ${web_page_dir}/run.js ${web_page_dir}/line.js ${web_page_dir}/start.js)
 # The scripts are minified with the pinned terser of the npm packages
 # (npm ci), from this tree's node_modules unless named otherwise.
 set(MODPOW_NODE_MODULES ${PROJECT_SOURCE_DIR}/node_modules CACHE PATH
@@ -72,11 +77,11 @@ set(MODPOW_NODE_MODULES ${PROJECT_SOURCE_DIR}/node_modules CACHE PATH
 add_custom_command(
   OUTPUT ${PROJECT_BINARY_DIR}/modpow-sheet.html
   COMMAND ${CMAKE_COMMAND} -E env "NODE_PATH=${MODPOW_NODE_MODULES}"
-          ${Python3_EXECUTABLE} ${web_dir}/inline.py ${PROJECT_VERSION}
-          ${web_dir}/page.html ${web_dir}/page.css ${web_dir}/load.js
+          ${Python3_EXECUTABLE} ${web_tools_dir}/inline.py ${PROJECT_VERSION}
+          ${web_page_dir}/page.html ${web_page_dir}/page.css ${web_page_dir}/load.js
           $<TARGET_FILE:modpow-sheet> ${PROJECT_BINARY_DIR}/modpow-sheet.wasm
           ${PROJECT_BINARY_DIR}/modpow-sheet.html ${web_scripts}
-  DEPENDS modpow-sheet ${web_dir}/inline.py ${web_dir}/minify.cjs ${web_dir}/page.html ${web_dir}/page.css ${web_dir}/load.js
+  DEPENDS modpow-sheet ${web_tools_dir}/inline.py ${web_tools_dir}/minify.cjs ${web_page_dir}/page.html ${web_page_dir}/page.css ${web_page_dir}/load.js
           ${web_scripts}
   COMMENT "Inlining the program, its script and its style into modpow-sheet.html"
   VERBATIM)
@@ -84,8 +89,8 @@ add_custom_target(web_page ALL DEPENDS ${PROJECT_BINARY_DIR}/modpow-sheet.html)
 
 # The site folder, site/: the page as index.html with its web app manifest,
 # its service worker and its icons, to be put on a web site, where it can
-# be installed and works offline (web/site.py).  The icons are drawn from
-# web/icon.svg by rsvg-convert.
+# be installed and works offline (web/tools/site.py).  The icons are drawn from
+# web/site/icon.svg by rsvg-convert.
 find_program(RSVG_CONVERT rsvg-convert)
 if(RSVG_CONVERT)
   set(site_dir ${PROJECT_BINARY_DIR}/site)
@@ -94,10 +99,10 @@ if(RSVG_CONVERT)
   list(TRANSFORM site_files PREPEND ${site_dir}/ OUTPUT_VARIABLE site_outputs)
   add_custom_command(
     OUTPUT ${site_outputs}
-    COMMAND ${Python3_EXECUTABLE} ${web_dir}/site.py ${PROJECT_BINARY_DIR}/modpow-sheet.html
-            ${web_dir}/site.js ${web_dir}/sw.js ${web_dir}/manifest.webmanifest ${web_dir}/icon.svg ${site_dir}
-    DEPENDS ${PROJECT_BINARY_DIR}/modpow-sheet.html ${web_dir}/site.py ${web_dir}/site.js ${web_dir}/sw.js
-            ${web_dir}/manifest.webmanifest ${web_dir}/icon.svg
+    COMMAND ${Python3_EXECUTABLE} ${web_tools_dir}/site.py ${PROJECT_BINARY_DIR}/modpow-sheet.html
+            ${web_site_dir}/site.js ${web_site_dir}/sw.js ${web_site_dir}/manifest.webmanifest ${web_site_dir}/icon.svg ${site_dir}
+    DEPENDS ${PROJECT_BINARY_DIR}/modpow-sheet.html ${web_tools_dir}/site.py ${web_site_dir}/site.js ${web_site_dir}/sw.js
+            ${web_site_dir}/manifest.webmanifest ${web_site_dir}/icon.svg
     COMMENT "Making the site folder: index.html, its manifest, its service worker and its icons"
     VERBATIM)
   add_custom_target(web_site ALL DEPENDS ${site_outputs})
