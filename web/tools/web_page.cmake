@@ -67,9 +67,12 @@ endif()
 set_property(TARGET modpow-sheet PROPERTY CXX_LINKER_LAUNCHER
   ${CMAKE_COMMAND} -E env "NODE_PATH=${web_node_path}")
 
-# The page's scripts, in the order that they need each other: the view, a
-# run's life, the line discipline, and the page's start.
-set(web_scripts ${web_page_dir}/view.js ${web_page_dir}/run.js ${web_page_dir}/line.js ${web_page_dir}/start.js)
+# The page's scripts, in the order that they need each other
+# (web/README.md): each concern of the view, the view that ties them
+# together, a run's life, the line discipline, and the page's start.
+set(web_scripts rows.js in-view.js speech.js exercise.js run-end.js copy.js earlier.js view.js
+    run.js line.js start.js)
+list(TRANSFORM web_scripts PREPEND ${web_page_dir}/)
 # The scripts are minified with the pinned terser of the npm packages
 # (npm ci), from this tree's node_modules unless named otherwise.
 set(MODPOW_NODE_MODULES ${PROJECT_SOURCE_DIR}/node_modules CACHE PATH

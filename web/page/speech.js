@@ -1,0 +1,67 @@
+// Speaking: what a screen reader is told of the runs, through the one
+// polite live region, #spoken, which sits apart from the sheet.
+//
+// A screen reader hears the sheet as a terminal's reader does: what the
+// program wrote since it last waited, once, in order, when it waits
+// again, with the page's own words after it; never what the student
+// typed, which was heard while typing.  Each time is one new paragraph of
+// the live region, so that every browser tells of one addition (a burst
+// of additions is cut short, and a changing text is read again from its
+// start).  The sheet itself is no live region: read back, it is plain
+// lines.  What was spoken goes once the next is, and at the end of a run,
+// so that a reading of the page meets the sheet only once.
+var speech = (function () {
+  var spoken = document.getElementById('spoken');
+  // What the program has written since it was last spoken.
+  var unspoken = '';
+
+  // What the program wrote, to be spoken when it next waits.
+  function hold(text) {
+    unspoken += text;
+  }
+
+  function speak(words) {
+    if (!loaded) {
+      unspoken += words ? '\n' + words : '';
+      return;
+    }
+    var text = (unspoken + (words ? '\n' + words : '')).replace(/^\n+|\s+$/g, '');
+    unspoken = '';
+    if (text === '') {
+      return;
+    }
+    var said = document.createElement('p');
+    said.textContent = text;
+    spoken.textContent = '';
+    spoken.appendChild(said);
+  }
+
+  // Nothing is told before the page has loaded and a frame has passed:
+  // a screen reader (Orca) forgets what a live region said while the page
+  // was still loading, which on a slow or busy machine is the first prompt.
+  var loaded = false;
+  function afterLoad() {
+    requestAnimationFrame(function () {
+      requestAnimationFrame(function () {
+        loaded = true;
+        speak('');
+      });
+    });
+  }
+  if (document.readyState === 'complete') {
+    afterLoad();
+  } else {
+    window.addEventListener('load', afterLoad);
+  }
+
+  function unsay() {
+    unspoken = '';
+    spoken.textContent = '';
+  }
+
+  return {
+    hold: hold,
+    speak: speak,
+    unsay: unsay,
+  };
+})();
