@@ -140,6 +140,26 @@ class Tab {
     await this.press('Enter');
   }
 
+  // The page looked away from and at again, as a student switches to
+  // another tab or app and back, or wakes a phone: hide() and show() are
+  // the engine's own ways, and the page must have seen itself hidden.
+  async lookAway() {
+    await this.evaluate(() => {
+      window.testWasHidden = false;
+      document.addEventListener('visibilitychange', () => {
+        window.testWasHidden ||= document.visibilityState === 'hidden';
+      });
+    });
+    await this.hide();
+    if (!await this.eventually(() => window.testWasHidden)) {
+      throw new Error('the page never saw itself hidden');
+    }
+    await this.show();
+    if (!await this.eventually(() => document.visibilityState === 'visible')) {
+      throw new Error('the page never saw itself shown again');
+    }
+  }
+
   // The page as the next paint shows it.
   nextFrame() {
     return this.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
@@ -192,6 +212,18 @@ class PuppeteerTab extends Tab {
 
   tap(selector) {
     return this.page.tap(selector);
+  }
+
+  // Another tab brought to the front, then this one again.
+  async hide() {
+    this.other = await this.page.browser().newPage();
+    await this.other.bringToFront();
+  }
+
+  async show() {
+    await this.page.bringToFront();
+    await this.other.close();
+    this.other = null;
   }
 
   // On A4: Firefox, over BiDi, is handed the default Letter size wrongly
@@ -312,6 +344,17 @@ class WebDriverTab extends Tab {
 
   async click(selector) {
     await (await this.driver.findElement(this.engine.By.css(selector))).click();
+  }
+
+  // The window minimized, then restored as it was: a second tab of
+  // MiniBrowser's leaves the first one visible.
+  async hide() {
+    this.rect = await this.driver.manage().window().getRect();
+    await this.driver.manage().window().minimize();
+  }
+
+  show() {
+    return this.driver.manage().window().setRect(this.rect);
   }
 
   // WebKitWebDriver has no print command.

@@ -37,6 +37,14 @@ function pause(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
 }
 
+// Every server that a test started and has not stopped: a test that
+// fails midway leaves its server to the suite's end, which stops it, so
+// that the suite ends as soon as its tests have.
+const running = new Set();
+after(async () => {
+  await Promise.all([...running].map((stop) => stop()));
+});
+
 // The static server on root, {url of the sub-path, stop()}.
 async function serve(root, options = []) {
   const server = spawn(process.execPath, [join(here, 'static-server.mjs'), root, ...options],
@@ -50,6 +58,7 @@ async function serve(root, options = []) {
     server.once('exit', () => reject(new Error('the static server ended at its start')));
   });
   const stop = () => new Promise((resolve) => {
+    running.delete(stop);
     if (server.exitCode !== null || server.signalCode !== null) {
       resolve();
       return;
@@ -57,12 +66,15 @@ async function serve(root, options = []) {
     server.once('exit', () => resolve());
     process.kill(server.pid, 'SIGTERM');
   });
+  running.add(stop);
   return {port, url: `http://127.0.0.1:${port}/${subPath}/`, stop};
 }
 
 // A copy of the site under root's sub-path; with version, a newer build of
-// it, made by the same step from a page that shows that version.
-function putSite(root, version = null) {
+// it, made by the same step from a page that shows that version; with
+// minified, from the site's script as terser minifies it, so that nothing
+// may hang on how that script is written.
+async function putSite(root, version = null, {minified = false} = {}) {
   const folder = join(root, subPath);
   rmSync(folder, {recursive: true, force: true});
   if (version === null) {
@@ -76,7 +88,14 @@ function putSite(root, version = null) {
     writeFileSync(join(scratch, 'page.html'), page);
     const web = join(here, '..', '..', 'web');
     const site = join(web, 'site');
-    const made = spawnSync('python3', [join(web, 'tools', 'site.py'), join(scratch, 'page.html'), join(site, 'site.js'),
+    let script = join(site, 'site.js');
+    if (minified) {
+      const {minify} = await import('terser');
+      const {code} = await minify(readFileSync(script, 'utf8'), {compress: true, mangle: true});
+      script = join(scratch, 'site.js');
+      writeFileSync(script, code);
+    }
+    const made = spawnSync('python3', [join(web, 'tools', 'site.py'), join(scratch, 'page.html'), script,
       join(site, 'sw.js'), join(site, 'manifest.webmanifest'), join(site, 'icon.svg'), folder], {encoding: 'utf8'});
     assert.equal(made.status, 0, made.stderr);
   } finally {
@@ -189,7 +208,7 @@ for (const name of engineNames) {
     // The site put on a fresh server and visited once, until its worker is
     // in charge; null, said in t, where the engine has no service workers.
     const firstVisit = async (t) => {
-      putSite(root);
+      await putSite(root);
       server = await serve(root);
       const tab = await open(server.url);
       if (!await tab.evaluate(() => 'serviceWorker' in navigator)) {
@@ -206,6 +225,13 @@ for (const name of engineNames) {
         return;
       }
       assert.deepEqual(await keptFiles(tab), keptWanted, 'what the worker keeps');
+      // While a teacher replaces the folder the server answers 404: the
+      // kept page answers instead of the server's error.
+      const first = await shownVersion(tab);
+      rmSync(join(root, subPath), {recursive: true, force: true});
+      tab = await open(server.url);
+      assert.equal(await tab.state(), 'input', 'with the folder gone from the server, the kept page did not start');
+      assert.equal(await shownVersion(tab), first, 'with the folder gone from the server');
       const {port} = server;
       await server.stop();
       for (const c of someCases()) {
@@ -238,7 +264,7 @@ for (const name of engineNames) {
       }
       const first = await shownVersion(tab);
       assert.equal(await tab.evaluate(() => document.body.dataset.update ?? ''), '');
-      putSite(root, '9.9.9');
+      await putSite(root, '9.9.9');
       // What the browser does on its own when the page is looked at again.
       await tab.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
       const deadline = Date.now() + 15000;
@@ -261,12 +287,70 @@ for (const name of engineNames) {
       assert.equal(await shownVersion(tab), '9.9.9');
     });
 
+    // A home-screen icon opens the manifest's start_url, index.html.
+    check('the home-screen address, index.html, shows a new version at the first visit after it', async (t) => {
+      await putSite(root);
+      server = await serve(root);
+      let tab = await open(`${server.url}index.html`);
+      if (!await tab.evaluate(() => 'serviceWorker' in navigator)) {
+        t.skip(`${name}: no service workers in this engine as driven here; the site not checked`);
+        return;
+      }
+      await controlled(tab);
+      await putSite(root, '9.9.9');
+      tab = await open(`${server.url}index.html`);
+      assert.equal(await shownVersion(tab), '9.9.9', 'the first visit of index.html after the update');
+      await server.stop();
+      server = null;
+    });
+
+    // A page left open (a tab in the background, a phone asleep) while a
+    // new version is put in place, with a worker of the same size and time,
+    // which the browser's own check of the worker takes for the old one:
+    // the page asks its worker which build the server has when it is looked
+    // at again.  The new version's site script is minified, so that the
+    // check depends on no way of writing it.
+    check('on a stock server, a page left open learns of a new version of the same size and time when it is ' +
+      'looked at again', async (t) => {
+      await putSite(root);
+      dateSite(root);
+      const stock = await serveStock(root);
+      if (stock.why) {
+        t.skip(`${name}: ${stock.why}; not checked on a stock server`);
+        return;
+      }
+      try {
+        const url = `http://127.0.0.1:${stock.port}/${subPath}/`;
+        const tab = await open(url);
+        if (!await tab.evaluate(() => 'serviceWorker' in navigator)) {
+          t.skip(`${name}: no service workers in this engine as driven here; the site not checked`);
+          return;
+        }
+        await controlled(tab);
+        const first = await shownVersion(tab);
+        const worker = sizes(root)[1];
+        await putSite(root, sameLength(first), {minified: true});
+        dateSite(root);
+        assert.equal(sizes(root)[1], worker, 'the new worker is not of the same size as the old');
+        await tab.lookAway();
+        const deadline = Date.now() + 15000;
+        while (await tab.evaluate(() => document.body.dataset.update ?? '') !== 'ready') {
+          assert.ok(Date.now() < deadline, 'the page looked at again never said that a newer version is ready');
+          await pause(100);
+        }
+        assert.equal(await shownVersion(tab), first, 'the open page changed under the reader');
+        assert.equal(await shownVersion(await open(url)), sameLength(first), 'the next visit');
+      } finally {
+        await stock.stop();
+      }
+    });
+
     // The site on Debian's nginx with its defaults: no caching headers, and
     // validators of the file's time and size, which a new version of the
     // same size and time shares with the old.
     check('on a stock server, a new version of the same size and time reaches the student by the second visit, ' +
       'and stays, online and offline', async (t) => {
-      putSite(root);
+      await putSite(root);
       dateSite(root);
       let stock = await serveStock(root);
       if (stock.why) {
@@ -287,7 +371,7 @@ for (const name of engineNames) {
         tab = await open(url);
         const first = await shownVersion(tab);
         const before = sizes(root);
-        putSite(root, sameLength(first));
+        await putSite(root, sameLength(first));
         dateSite(root);
         assert.deepEqual(sizes(root), before, 'the new version is not of the same size as the old');
         const newer = sameLength(first);
@@ -323,7 +407,7 @@ describe('chromium: the site as an app', {skip: skipWhy ?? false}, () => {
     assert.equal(why, undefined, why);
     browser = await launch(puppeteer, env.MODPOW_CHROMIUM);
     root = mkdtempSync(join(tmpdir(), 'modpow-site-'));
-    putSite(root);
+    await putSite(root);
     server = await serve(root);
   });
   after(async () => {

@@ -7,8 +7,10 @@
 // and body.dataset.update is "ready": it waits for the next visit.
 (function () {
   'use strict';
-  var build = '@BUILD@';
-  if (!/^https?:$/.test(location.protocol) || !('serviceWorker' in navigator)) {
+  // The build of this page, named by the site step (web/tools/site.py).
+  var named = document.querySelector('meta[name="modpow-build"]');
+  var build = named ? named.content : '';
+  if (!build || !/^https?:$/.test(location.protocol) || !('serviceWorker' in navigator)) {
     return;
   }
 

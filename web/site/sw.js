@@ -69,9 +69,11 @@ function fromServer(url) {
   return fetch(new Request(url, {cache: 'reload', credentials: 'same-origin'}));
 }
 
-// The build that a page's text names (its site script's), or null.
+// The build that a page names in its field for it, written by the site
+// step (web/tools/site.py) as <meta name="modpow-build" content="...">, or
+// null.
 function buildOf(text) {
-  var found = /var build = '([0-9a-f]+)'/.exec(text);
+  var found = /<meta name="modpow-build" content="([0-9a-f]+)">/.exec(text);
   return found ? found[1] : null;
 }
 

@@ -6,8 +6,10 @@ icons, each icon drawn from the one source web/site/icon.svg by rsvg-convert.
 index.html is the one-file page with web/site/site.js added and its security
 policy widened by exactly that script's hash, and the manifest, its icons
 and the worker from the page's own origin; its theme colour follows the
-light and dark schemes.  Every file carries the build's name (a hash of all that went
-into it), so that a new version is a new worker with a cache of its own.
+light and dark schemes.  The page names its build (a hash of all that went
+into it) in <meta name="modpow-build">, and the worker's own build is
+written into it, so that a new version is a new worker with a cache of its
+own.
 The same inputs give the same bytes.
 
 usage: site.py PAGE.html SITE.js SW.js MANIFEST.webmanifest ICON.svg OUT_DIR
@@ -69,8 +71,10 @@ def draw(svg, size):
     return done.stdout
 
 
-def site_page(page, script):
-    """The one-file page with the site's script, its policy widened for it."""
+def site_page(page, script, build):
+    """The one-file page with the site's script, its policy widened for it,
+    and the build's name in a field of its own, which the site's script
+    and the worker read (a worker reads it from the server's page)."""
     if re.search(r"</script", script, re.IGNORECASE):
         sys.exit("site.py: the site script contains '</script' and cannot be inlined")
     policy = re.search(r'<meta http-equiv="Content-Security-Policy" content="([^"]*)">', page)
@@ -87,7 +91,8 @@ def site_page(page, script):
                      for scheme, colour in THEMES)
     if page.count("</head>") != 1 or page.count("</body>") != 1:
         sys.exit("site.py: the page has no single head and body to add to")
-    page = page.replace("</head>", themes + "</head>", 1)
+    named = f'<meta name="modpow-build" content="{build}">\n'
+    page = page.replace("</head>", themes + named + "</head>", 1)
     return page.replace("</body>", f"<script>{script}</script>\n</body>", 1)
 
 
@@ -96,7 +101,7 @@ def main(page_path, script_path, worker_path, manifest_path, icon_path, out_dir)
     build = hashlib.sha256(b"\0".join(sources)).hexdigest()[:16]
     page, script, worker, manifest, icon = (data.decode("utf-8") for data in sources)
 
-    files = {"index.html": site_page(page, script.replace("@BUILD@", build))}
+    files = {"index.html": site_page(page, script, build)}
     files["manifest.webmanifest"] = json.dumps(json.loads(manifest), indent=2) + "\n"
     for name, size, bleed in ICONS:
         files[name] = draw(full_bleed(icon) if bleed else icon, size)
