@@ -469,8 +469,14 @@ describe('the web page', {skip: skipWhy ?? false}, () => {
       await page.keyboard.press('x');
       await waitFor('ended');
       assert.equal(await linkOf(), `${pageUrl}#sheet=7,123,221`);
-      // Kept with the earlier sheet; the next run's line starts empty.
-      await page.click('#again');
+      // Kept with the earlier sheet; the next run's line starts empty, and
+      // the previous sheet's link loses its address as the run starts, while
+      // the control itself waits for the focus to move.
+      const atStart = await page.evaluate(() => {
+        document.getElementById('again').click();
+        return document.getElementById('link').getAttribute('href');
+      });
+      assert.equal(atStart, null, 'the previous sheet\'s link kept its address as the next run started');
       await waitFor('input');
       assert.equal(await page.$eval('#line', (l) => l.value), '');
       assert.deepEqual(await page.$$eval('#earlier .end a', (links) => links.map((a) => a.getAttribute('href'))),
