@@ -1,12 +1,13 @@
 # The user's pages as they are shipped (cmake -P): the README and the pages
-# of doc/ that users read, with the pictures they show, copied from SRC into
-# OUT.  A relative link or picture whose file is not shipped becomes its
+# of doc/ that users read, with the pictures they show (user_docs_list.cmake),
+# copied from SRC into OUT.  A relative link or picture whose file is not shipped becomes its
 # text alone, so that no shipped page points at a file that is not there
 # (the developers' pages and the source's manual page stay in the source).
 #   cmake -DSRC=<source dir> -DOUT=<dir> -P user_docs.cmake
 cmake_minimum_required(VERSION 3.20)
-set(pages README.md doc/browser.md doc/key-wait.md)
-set(pictures doc/images/console.png doc/images/page-phone-light.png doc/images/page-phone-dark.png)
+include(${CMAKE_CURRENT_LIST_DIR}/user_docs_list.cmake)
+set(pages ${user_pages})
+set(pictures ${user_pictures})
 set(shipped ${pages} ${pictures} LICENSE)
 
 file(REMOVE_RECURSE "${OUT}")
