@@ -40,7 +40,7 @@ export async function launch(puppeteer, executablePath) {
 // Each element that selector finds, read as the test contract reads a
 // sheet: standard output, standard error and what was typed, each in
 // order, and its end line (class "end") apart, whatever blocks the lines
-// are in.  page is a puppeteer page,
+// are in; its explanation (class "explain") is not the sheet's.  page is a puppeteer page,
 // or any tab of tests/web/engines.mjs: both evaluate a function in the page.
 function readSheets(page, selector) {
   return page.evaluate((wanted) => [...document.querySelectorAll(wanted)].map((sheet) => {
@@ -48,6 +48,9 @@ function readSheets(page, selector) {
     const walker = document.createTreeWalker(sheet, NodeFilter.SHOW_TEXT);
     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
       const from = node.parentElement;
+      if (from.closest('.explain')) {
+        continue; // the page's explanation of the sheet, not the sheet
+      }
       const part = from.closest('.end') ? 'end' : from.closest('.stderr') ? 'err' : from.closest('.typed') ? 'typed' : 'out';
       parts[part] += node.data;
     }

@@ -17,6 +17,7 @@ import {pathToFileURL} from 'node:url';
 
 import {readEarlier, readTranscript, runNative} from './browser.mjs';
 import {engineNames, runToEnd, useEngine} from './engines.mjs';
+import {checkExplanation, readExplanation} from './explain.mjs';
 
 const env = process.env;
 const pageUrl = env.MODPOW_WEB_PAGE ? pathToFileURL(env.MODPOW_WEB_PAGE).href : '';
@@ -45,6 +46,14 @@ async function workedTo(tab, state, line = '3 5 7') {
 }
 
 const cases = skipWhy ? [] : runCases();
+
+// Sheets explained on their own numbers: those whose answer is on no line
+// of its own (a product already reduced, a negative residue, no product
+// line, a first row not reduced), squares past 32 bits, a negative mod,
+// powers of 0 and 255, and the largest numbers.
+const explainedSheets = ['3 5 7', '3 13 19', '2 3 100', '2147483647 255 2147483646', '-3 5 7', '14 1 7', '14 8 7',
+  '-46341 3 2147483647', '3 200 -7', '5 0 7', '5 0 1', '0 1 7', '-2147483648 255 2147483647',
+  '2147483647 255 -2147483648', '-2147483648 1 -1'];
 
 for (const name of engineNames) {
   describe(name, {skip: skipWhy ?? false}, () => {
@@ -197,6 +206,70 @@ for (const name of engineNames) {
         'the emptied "Earlier sheets" is still shown, its heading and Clear over no sheet');
       assert.equal(await tab.state(), 'input');
     });
+
+    check('each finished sheet explained on its own numbers, every figure exact', async () => {
+      const tab = await open();
+      for (const input of explainedSheets) {
+        await workedTo(tab, 'key', input);
+        await tab.press('q');
+        await tab.until('ended');
+        checkExplanation(await readExplanation(tab), input, runNative(`${input}\n`).out);
+        await tab.press('Enter');
+        await tab.until('input');
+      }
+    });
+
+    // The explanation, closed after the sheet: reached with Shift+Tab from
+    // Run again, opened with Enter and closed with Space, the run's own keys
+    // left alone; kept with its sheet, gone at Clear; none for a run that
+    // could not be worked or was stopped.
+    check('a sheet\'s explanation by keyboard, kept with its sheet until Clear, none for a sheet not worked',
+      async () => {
+        const tab = await open();
+        await workedTo(tab, 'key');
+        await tab.press('q');
+        await tab.until('ended');
+        const shown = () => tab.evaluate(() => {
+          const details = document.querySelector('#transcript + details.explain');
+          return {open: details?.open ?? null, focused: document.activeElement === details?.querySelector('summary')};
+        });
+        assert.deepEqual(await shown(), {open: false, focused: false});
+        for (let i = 0; i < 6 && !(await shown()).focused; i++) {
+          await tab.chord('Shift', 'Tab');
+        }
+        assert.deepEqual(await shown(), {open: false, focused: true}, 'Shift+Tab from Run again does not reach it');
+        await tab.press('Enter');
+        assert.deepEqual(await shown(), {open: true, focused: true}, 'Enter did not open it');
+        assert.equal(await tab.state(), 'ended', 'Enter on the explanation started the next run');
+        await tab.press(' ');
+        assert.deepEqual(await shown(), {open: false, focused: true}, 'Space did not close it');
+        assert.equal(await tab.evaluate(() => document.getElementById('spoken').textContent), '',
+          'the explanation was told through the live region');
+        await tab.click('#again');
+        await tab.until('input');
+        assert.equal(await readExplanation(tab), null, 'the new run has the last one\'s explanation');
+        await workedTo(tab, 'key', 'abc');
+        await tab.press('q');
+        await tab.until('ended');
+        assert.equal(await readExplanation(tab), null, 'a run that could not be worked is explained');
+        await tab.click('#again');
+        await tab.until('input');
+        await tab.focus('#line');
+        await tab.chord('Control', 'c');
+        await tab.until('ended');
+        assert.equal(await tab.evaluate(() => document.body.dataset.exitStatus), '130');
+        assert.equal(await readExplanation(tab), null, 'a stopped run is explained');
+        await tab.click('#again');
+        await tab.until('input');
+        const earlier = await readEarlier(tab);
+        assert.equal(earlier[0].out, runNative('3 5 7\n').out, 'the earlier sheet\'s text holds its explanation');
+        checkExplanation(await readExplanation(tab, '#earlier .sheet'), '3 5 7',
+          runNative('3 5 7\n').out);
+        assert.equal(await tab.evaluate(() => document.querySelectorAll('.explain').length), 1,
+          'only the worked sheet is explained');
+        await tab.click('#clear');
+        assert.equal(await tab.evaluate(() => document.querySelectorAll('.explain').length), 0, 'kept after Clear');
+      });
 
     // The help on reading a sheet, closed below the input: reached with
     // Tab from the line, opened with Enter, and the run goes on after it.

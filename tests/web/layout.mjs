@@ -25,7 +25,8 @@ export function misplacedLines(tab) {
       const ch = probe.getBoundingClientRect().width / 10;
       probe.remove();
       const walker = document.createTreeWalker(sheet, NodeFilter.SHOW_TEXT, {
-        acceptNode: (node) => (node.parentElement.closest('.end') ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT),
+        acceptNode: (node) => (node.parentElement.closest('.end, .explain') ? NodeFilter.FILTER_REJECT
+          : NodeFilter.FILTER_ACCEPT),
       });
       const range = document.createRange();
       let line = 1;

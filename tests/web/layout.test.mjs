@@ -187,6 +187,7 @@ for (const name of engineNames) {
             .map((sheet) => {
               const copy = sheet.cloneNode(true);
               copy.querySelector('.end')?.remove();
+              copy.querySelector('.explain')?.remove();
               return copy.textContent;
             }).join('\n'))).split('\n').filter((line) => line.trim() !== '');
           const wrong = [];

@@ -1,16 +1,20 @@
 // The earlier sheets: each finished run, oldest first, kept in #earlier
-// as it was, with a line that says how it ended, its own Copy control and
-// its own link; and Clear, which takes them all away.
+// as it was, with its explanation, a line that says how it ended, its own
+// Copy control and its own link; and Clear, which takes them all away.
 var earlierSheets = (function () {
   var earlier = document.getElementById('earlier');
 
-  // from: the element whose children are the sheet (they move); endWords:
-  // how it ended; link: its own address, or ''.
-  function keep(from, endWords, link) {
+  // from: the element whose children are the sheet (they move); explained:
+  // its explanation, which goes with it, or null; endWords: how it ended;
+  // link: its own address, or ''.
+  function keep(from, explained, endWords, link) {
     var sheet = document.createElement('div');
     sheet.className = 'sheet';
     while (from.firstChild) {
       sheet.appendChild(from.firstChild);
+    }
+    if (explained) {
+      sheet.appendChild(explained);
     }
     var end = document.createElement('div');
     end.className = 'end';

@@ -1,6 +1,6 @@
 // The sheet's rows: a run's text as the page shows it, each line a block
-// of class "row" holding its own line end, and a sheet's text read back
-// from its rows.
+// of class "row" holding its own line end, and a sheet's text and lines
+// read back from its rows.
 var sheetRows = (function () {
   // Each line of a sheet is a block of its own, its line end the last
   // character in it: where a line starts never depends on an engine
@@ -59,8 +59,16 @@ var sheetRows = (function () {
     return all;
   }
 
+  // A sheet's lines as it shows them, each without its line end.
+  function lines(sheet) {
+    return text(sheet).split('\n').filter(function (line, i, all) {
+      return i < all.length - 1 || line !== '';
+    });
+  }
+
   return {
     append: append,
     text: text,
+    lines: lines,
   };
 })();

@@ -1,6 +1,6 @@
 // The view: what the page shows of the runs, the one place that ties the
 // sheet's rows, keeping them in view, speaking, exercise links, the end of
-// a run, the earlier sheets and copy together for a run's life (run.js),
+// a run, copy, the earlier sheets and a sheet's explanation together for a run's life (run.js),
 // the line discipline (line.js) and the page's start (start.js).  What the
 // view promises its tests and any automation is the page's test contract,
 // in doc/development.md ("The web page for testers").
@@ -11,6 +11,8 @@ var view = (function () {
   var again = document.getElementById('again');
   // Whether the page has asked for a line yet: its start ends there.
   var asked = false;
+  // The finished sheet's explanation, just after it, or null.
+  var explained = null;
 
   function state() {
     return body.dataset.state;
@@ -52,6 +54,13 @@ var view = (function () {
     body.dataset.exitStatus = String(status);
     setState('ended');
     runEnd.show(status, words, typed, transcript.textContent === '');
+    // A sheet that was worked is offered its explanation, closed, just
+    // after it and outside it, so that its text, its copy and its link
+    // stay the program's own.
+    explained = status === 0 ? explanation.make(sheetRows.lines(transcript)) : null;
+    if (explained) {
+      transcript.after(explained);
+    }
     // The next step is Run again: in view, and focused without bringing
     // up an on-screen keyboard, so that the whole sheet can be read.  It is
     // described by the status, so a screen reader says how the run ended
@@ -64,8 +73,11 @@ var view = (function () {
   // the end of the earlier sheets with its end line.
   function newSheet() {
     if (transcript.firstChild && body.dataset.exitStatus !== undefined) {
-      earlierSheets.keep(transcript, runEnd.words(Number(body.dataset.exitStatus)), runEnd.link());
+      earlierSheets.keep(transcript, explained, runEnd.words(Number(body.dataset.exitStatus)), runEnd.link());
+    } else if (explained) {
+      explained.remove();
     }
+    explained = null;
     transcript.textContent = '';
     speech.unsay();
     runEnd.hide();
