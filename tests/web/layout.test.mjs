@@ -1,9 +1,10 @@
 // The page as each engine draws it, in Chromium, Firefox and WebKit, light
 // and dark: sheets typed as people type them, at a small phone, a phone, a
 // tablet and a laptop, measured as they are drawn (tests/web/layout.mjs):
-// where every line of every sheet starts, nothing wider than the screen,
-// the controls at the end of each run on screen; axe at a prompt, at the
-// wait and at the end; and the printed sheets' rows.
+// where every line of every sheet starts, nothing wider than the screen
+// (the sheets' explanations open too), the controls at the end of each run
+// on screen; axe at a prompt, at the wait, at the end and with an
+// explanation open; and the printed sheets' rows.
 // Environment as for page.test.mjs: MODPOW_WEB_PAGE, MODPOW_SHEET,
 // MODPOW_CHROMIUM.
 import assert from 'node:assert/strict';
@@ -120,8 +121,17 @@ for (const name of engineNames) {
               await tab.press('Enter');
               await tab.until('input');
             }
-            // The finished sheets, kept as earlier sheets, and a new one begun.
+            // The finished sheets, kept as earlier sheets, each worked one with
+            // its explanation, open here; and a new one begun.
             assert.equal((await readEarlier(tab)).length, typings.length);
+            assert.equal(await tab.evaluate(() => {
+              const explained = document.querySelectorAll('#earlier .sheet .explain');
+              explained.forEach((details) => {
+                details.open = true;
+              });
+              return explained.length;
+            }), typings.length - 1, 'the worked sheets\' explanations');
+            wrong.push(...(await tooWide(tab)).map((problem) => `with the explanations open: ${problem}`));
             await tab.typeLine('123456789');
             await tab.until('input');
             wrong.push(...await drawnWrong(tab, 'at a prompt below the earlier sheets', ['#line']));
@@ -156,12 +166,17 @@ for (const name of engineNames) {
         await tab.press('x');
         await tab.until('ended');
         found.end = await axeViolations(tab);
-        assert.deepEqual(found, {prompt: [], wait: [], end: []});
+        await tab.evaluate(() => {
+          document.querySelector('#transcript + .explain').open = true;
+        });
+        found.explained = await axeViolations(tab);
+        assert.deepEqual(found, {prompt: [], wait: [], end: [], explained: []});
       });
 
       if (scheme === 'light') {
         // On paper: the title, then every sheet, each line at the margin and
-        // a wrapped rest two characters in; nothing else.
+        // a wrapped rest two characters in; nothing else, until an
+        // explanation is opened.
         check('printed: every row at the margin, and only the title and the sheets', async (t) => {
           if (!engine().can.print) {
             t.skip(`${name}: its WebDriver has no print command; print not checked`);
@@ -218,6 +233,14 @@ for (const name of engineNames) {
           }
           wrong.push(...lines.slice(at).map((extra) => `printed beside the sheets: "${extra.trim()}"`));
           assert.deepEqual(wrong, []);
+          // An explanation opened is printed with its sheet, answer and all.
+          const answer = await tab.evaluate(() => {
+            const details = document.querySelector('#transcript + .explain');
+            details.open = true;
+            return details.querySelector('.answer').textContent;
+          });
+          const flat = (words) => words.replace(/\s+/g, ' ').trim();
+          assert.ok(flat(pdfText(await tab.pdf())).includes(flat(answer)), `the open explanation's "${answer}" not printed`);
         });
       }
     });

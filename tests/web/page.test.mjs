@@ -449,6 +449,25 @@ describe('the web page', {skip: skipWhy ?? false}, () => {
     });
   });
 
+  // The explanation does the arithmetic between the sheet's own lines: a
+  // line that does not follow from the one before (a slip put into the
+  // sheet as shown, during the key wait) is named, never smoothed over.
+  test('an explanation names the lines that do not follow from their arithmetic', async () => {
+    await fresh();
+    await typeLine('3 5 7');
+    await waitFor('key');
+    await page.evaluate(() => {
+      const row = [...document.querySelectorAll('#transcript .row')].find((r) => r.textContent === '2^2 (mod 7) = 4\n');
+      row.firstChild.data = '2^2 (mod 7) = 5\n';
+    });
+    await page.keyboard.press('q');
+    await waitFor('ended');
+    const wrong = await page.$$eval('#transcript + .explain .wrong', (found) => found.map((w) => w.dataset.line));
+    assert.deepEqual(wrong, ['2^2 (mod 7) = 5', '4^2 (mod 7) = 2', '=3*4* (mod 7)']);
+    assert.match(await page.$eval('#transcript + .explain .wrong', (w) => w.textContent),
+      /does not follow from the arithmetic: 2\^2 = 4, which leaves 4, not 5, when divided by 7/);
+  });
+
   describe('a link opens an exercise', () => {
     const linkOf = async () => page.$eval('#link', (a) => (a.hidden ? null : a.getAttribute('href')));
 
