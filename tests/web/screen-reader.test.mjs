@@ -3,7 +3,8 @@
 // with Chromium, the page opened from the address bar, every key a real
 // key event.  In each browser, one grouped check: a worked sheet (3, 5, 7,
 // then a key), a run that cannot be worked (abc, then a key), then both
-// sheets read back line by line in browse mode; what Orca spoke judged
+// sheets read back line by line in browse mode, the worked one's
+// explanation opened on the way; what Orca spoke judged
 // against what a student at a terminal hears.  A rule broken fails naming
 // the rule and quoting what was spoken.
 // Environment as for page.test.mjs: MODPOW_WEB_PAGE, MODPOW_CHROMIUM.
@@ -99,6 +100,8 @@ function judgeSheet(said, sheetLines, typed) {
     `the page's word at the wait spoken after the sheet's last line; Orca said ${quote(lines)}`);
   const after = spoken(said.afterKey).join('\n');
   assert.equal(count(after, 'Finished.'), 1, `"Finished." spoken once after the key; Orca said ${quote(spoken(said.afterKey))}`);
+  assert.ok(![...lines, ...spoken(said.afterKey)].some((line) => line.includes('the number as typed')),
+    `the sheet's explanation is not spoken unasked; Orca said ${quote(spoken(said.afterKey))}`);
 }
 
 // A run that cannot be worked: its message before the key prompt, and how
@@ -221,17 +224,31 @@ for (const name of ['firefox', 'chromium']) {
       judgeError(await work(again, ['abc']));
 
       // Both sheets read in browse mode, a line at a time from the top,
-      // until the input line after them.
-      const rows = [...await rowsOf('#earlier .sheet .row'), ...await rowsOf('#transcript .row')];
+      // until the input line after them; the worked sheet's explanation,
+      // met closed after its rows, opened with Enter and read on.
+      const explained = await page(() => [...document.querySelectorAll('#earlier .explain .step, #earlier .explain .answer')]
+        .flatMap((step) => (step.dataset.line ? [step.dataset.line, step.querySelector('.why').textContent]
+          : [step.textContent])));
+      assert.ok(explained?.length > 0, 'the worked sheet has no explanation to read');
+      const rows = [...await rowsOf('#earlier .sheet .row'), ...explained, ...await rowsOf('#transcript .row')];
       const reading = desktop.said().length;
       desktop.key('ctrl+Home');
       await hear(reading, (line) => line.includes('heading level 1'), 'the top of the page');
-      for (let i = 0; i < 80 && !spoken(desktop.said().slice(reading)).some((line) => line.startsWith('Your input')); i++) {
+      let opened = false;
+      for (let i = 0; i < 160 && !spoken(desktop.said().slice(reading)).some((line) => line.startsWith('Your input')); i++) {
         const from = desktop.said().length;
         desktop.key('Down');
         await hear(from, () => true, 'the next line');
         await desktop.quiet(300);
+        if (!opened && spoken(desktop.said().slice(from)).some((line) => line.includes('Explain this sheet'))) {
+          opened = true;
+          const at = desktop.said().length;
+          desktop.key('Return');
+          await hear(at, (line) => /expanded/i.test(line), 'the explanation opened');
+          await desktop.quiet(300);
+        }
       }
+      assert.ok(opened, `the explanation was never met; Orca said ${quote(spoken(desktop.said().slice(reading)))}`);
       judgeReadBack(desktop.said().slice(reading), rows);
     });
   });

@@ -243,10 +243,14 @@ var explanation = (function () {
     return made;
   }
 
+  // Each step: the line as the sheet shows it, then its arithmetic.  The
+  // line is no code element: a screen reader would spell out its signs
+  // there ("caret", "left paren"), where the sheet's own line is read as
+  // written.
   function step(list, line, said) {
     var item = element('li', said.wrong ? 'step wrong' : 'step');
     item.dataset.line = line;
-    item.append(element('code', 'line', line), ' ', element('span', 'why', said.text));
+    item.append(element('span', 'line', line), ' ', element('span', 'why', said.text));
     list.appendChild(item);
   }
 
