@@ -84,6 +84,26 @@ for (const name of engineNames) {
       assert.equal(got.out, runNative('3 5 7\n').out);
     });
 
+    // Send reached by keyboard sends the line and gives the focus back to
+    // it, so that the next number typed is not lost.
+    check('Send by keyboard, Enter or Space, sends the line and the typing goes on there', async () => {
+      const tab = await open();
+      const focused = () => tab.evaluate(() => document.activeElement.id);
+      for (const [number, key] of [['3', 'Enter'], ['5', ' ']]) {
+        await tab.focus('#line');
+        await tab.typeText(number);
+        await tab.press('Tab');
+        assert.equal(await focused(), 'send', 'Tab from the line does not reach Send');
+        await tab.press(key);
+        assert.equal(await tab.until('input'), 'input');
+        assert.equal(await focused(), 'line', `after ${key === ' ' ? 'Space' : key} on Send, the focus is not on the line`);
+      }
+      await tab.typeText('7');
+      await tab.press('Enter');
+      await tab.until('key');
+      assert.equal((await readTranscript(tab)).typed, '3\n5\n7\n');
+    });
+
     describe(`${name}: the key rules`, () => {
       const ending = ['x', '4', 'Enter', 'Escape', 'Tab', 'ArrowUp', 'F2', 'Home'];
       const modifiers = ['Shift', 'Control', 'Alt', 'Meta', 'CapsLock'];

@@ -440,17 +440,31 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
           const end = await inView(tab, ['#status', '#again']);
           delete end['newest line'];
           allTrue('the end', end);
+          // The introduction stays whole, as written and with the text
+          // spacing that a reader may set (WCAG 1.4.12): nothing of it cut.
           const box = await tab.page.evaluate(() => {
             const t = document.getElementById('transcript');
             const intro = document.querySelector('.intro');
+            const cut = () => intro.scrollWidth > intro.clientWidth + 1 || intro.scrollHeight > intro.clientHeight + 1 ||
+              getComputedStyle(intro).textOverflow !== 'clip';
+            const whole = !cut();
+            // Set on the element itself: the page's security policy refuses
+            // a style sheet of the test's.
+            const spacing = {'line-height': '1.5', 'letter-spacing': '0.12em', 'word-spacing': '0.16em',
+              'margin-bottom': '2em'};
+            for (const [property, value] of Object.entries(spacing)) {
+              intro.style.setProperty(property, value, 'important');
+            }
+            const spaced = !cut();
+            intro.removeAttribute('style');
             return {
               inner: t.scrollHeight > t.clientHeight + 1 || getComputedStyle(t).overflowY !== 'visible',
-              introLines: intro.getBoundingClientRect().height / parseFloat(getComputedStyle(intro).lineHeight),
+              intro: {whole, spaced},
               focus: document.activeElement.id,
             };
           });
           assert.equal(box.inner, false, 'the sheet scrolls in a box of its own');
-          assert.ok(box.introLines <= 1.01, `the introduction takes ${box.introLines} lines`);
+          assert.deepEqual(box.intro, {whole: true, spaced: true}, 'the introduction is cut');
           assert.equal(box.focus, 'again');
         });
       });

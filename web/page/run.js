@@ -85,7 +85,6 @@ var runs = (function () {
   // Text for standard input, echoed into the transcript as sent.
   Run.prototype.give = function (text) {
     view.append(text, 'typed');
-    view.lineSent();
     this.sent += text;
     this.lines.push(encoder.encode(text));
     this.serveRead();

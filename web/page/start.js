@@ -10,11 +10,18 @@
     }
   });
 
-  // Send keeps the focus (and an on-screen keyboard) on the line.
+  // Send keeps the focus (and an on-screen keyboard) on the line: a tap or
+  // a click never takes it, and Send reached by keyboard gives it back, so
+  // that the next number typed reaches the line.
   send.addEventListener('mousedown', function (event) {
     event.preventDefault();
   });
-  send.addEventListener('click', lineDiscipline.enter);
+  send.addEventListener('click', function () {
+    lineDiscipline.enter();
+    if (document.activeElement === send) {
+      line.focus();
+    }
+  });
 
   document.getElementById('copy').addEventListener('click', function () {
     view.copyText(view.sheetText(view.transcript));

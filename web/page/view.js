@@ -86,11 +86,6 @@ var view = (function () {
     setState('loading');
   }
 
-  // Once the first line is sent, the introduction gives its room to the sheet.
-  function lineSent() {
-    body.classList.add('sent');
-  }
-
   return {
     transcript: transcript,
     line: line,
@@ -103,6 +98,5 @@ var view = (function () {
     clearEarlier: earlierSheets.clear,
     sheetText: sheetRows.text,
     copyText: copying.copyText,
-    lineSent: lineSent,
   };
 })();
