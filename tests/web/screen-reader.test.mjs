@@ -1,22 +1,23 @@
 // The page heard through a real screen reader, as a student who cannot see
 // the screen works it: Orca (tests/web/desktop.mjs) with Firefox ESR and
-// with Chromium, the page opened from the address bar, every key a real
-// key event.  In each browser, one grouped check: a worked sheet (3, 5, 7,
-// then a key), a run that cannot be worked (abc, then a key), then both
-// sheets read back line by line in browse mode, the worked one's
-// explanation opened on the way; what Orca spoke judged
-// against what a student at a terminal hears.  A rule broken fails naming
-// the rule and quoting what was spoken.
+// with Chromium, the page opened from the address bar (served with its
+// load held back, as on a slow network or a busy machine), every key a
+// real key event.  In each browser, one grouped check: a worked sheet (3,
+// 5, 7, then a key), a run that cannot be worked (abc, then a key), then
+// both sheets read back line by line in browse mode, the worked one's
+// explanation opened on the way; what Orca spoke judged against what a
+// student at a terminal hears.  A rule broken fails naming the rule and
+// quoting what was spoken.
 // Environment as for page.test.mjs: MODPOW_WEB_PAGE, MODPOW_CHROMIUM.
 import assert from 'node:assert/strict';
 import {existsSync, mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
-import {join} from 'node:path';
+import {basename, dirname, join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
-import {pathToFileURL} from 'node:url';
 
 import {loadPuppeteer} from './browser.mjs';
 import {Desktop} from './desktop.mjs';
+import {serveStatic} from './serve.mjs';
 
 const env = process.env;
 const firefoxPath = '/usr/bin/firefox-esr';
@@ -25,6 +26,10 @@ const prompts = ['Please enter your number:', 'Please enter your power (up to 25
 const waitWords = 'Tap the sheet or press any key to finish.';
 const keyPrompt = 'Press any key to exit...';
 const badInput = 'Please enter whole numbers from -2147483648 to 2147483647.';
+// The page served with its load event held back this long, as on a slow
+// network or a busy machine: a screen reader forgets what a live region
+// says while the page is still loading.
+const heldLoadMs = 3000;
 
 const skipWhy = !existsSync(env.MODPOW_WEB_PAGE ?? '') ? 'MODPOW_WEB_PAGE names no file (emscripten missing?)'
   : Desktop.cannot();
@@ -137,12 +142,14 @@ for (const name of ['firefox', 'chromium']) {
     const desktop = new Desktop(name);
     let browser = null;
     let profile = null;
+    let server = null;
     let cannot = null;
     before(async () => {
       if (name === 'firefox' ? !existsSync(firefoxPath) : !existsSync(env.MODPOW_CHROMIUM ?? '')) {
         cannot = `no ${name} here`;
         return;
       }
+      server = await serveStatic(dirname(env.MODPOW_WEB_PAGE), [`--hold-tail=${heldLoadMs}`]);
       await desktop.start();
       profile = mkdtempSync(join(tmpdir(), 'modpow-profile-'));
       browser = await openBrowser(name, desktop, profile);
@@ -150,6 +157,7 @@ for (const name of ['firefox', 'chromium']) {
     after(async () => {
       await browser?.close().catch(() => {});
       await desktop.stop();
+      await server?.stop();
       rmSync(profile ?? '', {recursive: true, force: true});
     });
 
@@ -203,13 +211,13 @@ for (const name of ['firefox', 'chromium']) {
         await desktop.quiet();
       };
 
-      // The page opened as a student opens it: its address typed.
-      // The browser takes keys in order: the address typed after Ctrl+L
-      // goes to the address bar.
+      // The page opened as a student opens it: its address typed, from a
+      // server that holds its load back.  The browser takes keys in order:
+      // the address typed after Ctrl+L goes to the address bar.
       await desktop.quiet();
       const opening = desktop.said().length;
       desktop.key('ctrl+l');
-      desktop.type(pathToFileURL(env.MODPOW_WEB_PAGE).href);
+      desktop.type(`http://127.0.0.1:${server.port}/${basename(env.MODPOW_WEB_PAGE)}`);
       desktop.key('Return');
       await ready(opening, 'its first prompt');
       const sheet = await work(opening, ['3', '5', '7']);

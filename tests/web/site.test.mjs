@@ -11,7 +11,7 @@
 // Environment: MODPOW_WEB_SITE, the site folder; MODPOW_WEB_PAGE,
 // MODPOW_SHEET, MODPOW_RUN_CASES, MODPOW_CHROMIUM as for page.test.mjs.
 import assert from 'node:assert/strict';
-import {spawn, spawnSync} from 'node:child_process';
+import {spawnSync} from 'node:child_process';
 import {cpSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, utimesSync, writeFileSync}
   from 'node:fs';
 import {tmpdir} from 'node:os';
@@ -21,6 +21,7 @@ import {fileURLToPath, pathToFileURL} from 'node:url';
 
 import {launch, loadPuppeteer, readTranscript, runNative} from './browser.mjs';
 import {engineNames, runToEnd, useEngine} from './engines.mjs';
+import {serveStatic} from './serve.mjs';
 import {serveStock} from './stock-server.mjs';
 
 const env = process.env;
@@ -45,27 +46,13 @@ after(async () => {
   await Promise.all([...running].map((stop) => stop()));
 });
 
-// The static server on root, {url of the sub-path, stop()}.
+// The static server on root, {port, url of the sub-path, stop()}.
 async function serve(root, options = []) {
-  const server = spawn(process.execPath, [join(here, 'static-server.mjs'), root, ...options],
-    {stdio: ['ignore', 'pipe', 'inherit']});
-  const port = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('the static server did not start')), 10000);
-    server.stdout.once('data', (data) => {
-      clearTimeout(timer);
-      resolve(Number(/port (\d+)/.exec(String(data))[1]));
-    });
-    server.once('exit', () => reject(new Error('the static server ended at its start')));
-  });
-  const stop = () => new Promise((resolve) => {
+  const {port, stop: stopServer} = await serveStatic(root, options);
+  const stop = () => {
     running.delete(stop);
-    if (server.exitCode !== null || server.signalCode !== null) {
-      resolve();
-      return;
-    }
-    server.once('exit', () => resolve());
-    process.kill(server.pid, 'SIGTERM');
-  });
+    return stopServer();
+  };
   running.add(stop);
   return {port, url: `http://127.0.0.1:${port}/${subPath}/`, stop};
 }
