@@ -524,11 +524,15 @@ describe('the web page', {skip: skipWhy ?? false}, () => {
       assert.equal(await linkOf(), null);
     });
 
-    test('a link changed at the first prompt puts its numbers on the line', async () => {
+    // Followed from elsewhere on the page (the focus on the help), the
+    // link's numbers wait on the line with the focus, ready to send.
+    test('a link changed at the first prompt puts its numbers on the line, focused', async () => {
       await fresh();
+      await page.focus('#help summary');
       await page.evaluate(() => { location.hash = 'sheet=2,3,100'; });
       await page.waitForFunction(() => document.getElementById('line').value !== '', {timeout: 5000});
-      assert.equal(await page.$eval('#line', (l) => l.value), '2 3 100');
+      assert.deepEqual(await page.evaluate(() => [document.getElementById('line').value, document.activeElement.id]),
+        ['2 3 100', 'line']);
     });
 
     // What a link holds is only ever text on the line.

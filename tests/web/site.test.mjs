@@ -198,8 +198,7 @@ for (const name of engineNames) {
       await putSite(root);
       server = await serve(root);
       const tab = await open(server.url);
-      if (!await tab.evaluate(() => 'serviceWorker' in navigator)) {
-        t.skip(`${name}: no service workers in this engine as driven here; the site not checked`);
+      if (!await hasWorkers(t, tab)) {
         return null;
       }
       await controlled(tab);
@@ -274,13 +273,35 @@ for (const name of engineNames) {
       assert.equal(await shownVersion(tab), '9.9.9');
     });
 
+    // The site, dated to one moment, on a fresh nginx with its defaults:
+    // the server, or null, said in t, where there is no nginx.
+    const onStock = async (t) => {
+      await putSite(root);
+      dateSite(root);
+      const stock = await serveStock(root);
+      if (stock.why) {
+        t.skip(`${name}: ${stock.why}; not checked on a stock server`);
+        return null;
+      }
+      return stock;
+    };
+
+    // Whether the engine runs service workers as driven here; said in t
+    // where it does not.
+    const hasWorkers = async (t, tab) => {
+      if (await tab.evaluate(() => 'serviceWorker' in navigator)) {
+        return true;
+      }
+      t.skip(`${name}: no service workers in this engine as driven here; the site not checked`);
+      return false;
+    };
+
     // A home-screen icon opens the manifest's start_url, index.html.
     check('the home-screen address, index.html, shows a new version at the first visit after it', async (t) => {
       await putSite(root);
       server = await serve(root);
       let tab = await open(`${server.url}index.html`);
-      if (!await tab.evaluate(() => 'serviceWorker' in navigator)) {
-        t.skip(`${name}: no service workers in this engine as driven here; the site not checked`);
+      if (!await hasWorkers(t, tab)) {
         return;
       }
       await controlled(tab);
@@ -299,18 +320,14 @@ for (const name of engineNames) {
     // check depends on no way of writing it.
     check('on a stock server, a page left open learns of a new version of the same size and time when it is ' +
       'looked at again', async (t) => {
-      await putSite(root);
-      dateSite(root);
-      const stock = await serveStock(root);
-      if (stock.why) {
-        t.skip(`${name}: ${stock.why}; not checked on a stock server`);
+      const stock = await onStock(t);
+      if (!stock) {
         return;
       }
       try {
         const url = `http://127.0.0.1:${stock.port}/${subPath}/`;
         const tab = await open(url);
-        if (!await tab.evaluate(() => 'serviceWorker' in navigator)) {
-          t.skip(`${name}: no service workers in this engine as driven here; the site not checked`);
+        if (!await hasWorkers(t, tab)) {
           return;
         }
         await controlled(tab);
@@ -337,11 +354,8 @@ for (const name of engineNames) {
     // same size and time shares with the old.
     check('on a stock server, a new version of the same size and time reaches the student by the second visit, ' +
       'and stays, online and offline', async (t) => {
-      await putSite(root);
-      dateSite(root);
-      let stock = await serveStock(root);
-      if (stock.why) {
-        t.skip(`${name}: ${stock.why}; not checked on a stock server`);
+      let stock = await onStock(t);
+      if (!stock) {
         return;
       }
       try {
@@ -350,8 +364,7 @@ for (const name of engineNames) {
         assert.deepEqual([headers.get('cache-control'), headers.get('expires'), Boolean(headers.get('etag')),
           headers.get('last-modified')], [null, null, true, releaseTime.toUTCString()], 'not as a stock server answers');
         let tab = await open(url);
-        if (!await tab.evaluate(() => 'serviceWorker' in navigator)) {
-          t.skip(`${name}: no service workers in this engine as driven here; the site not checked`);
+        if (!await hasWorkers(t, tab)) {
           return;
         }
         await controlled(tab);
