@@ -70,8 +70,8 @@ set_property(TARGET modpow-sheet PROPERTY CXX_LINKER_LAUNCHER
 # The page's scripts, in the order that they need each other
 # (web/README.md): each concern of the view, the view that ties them
 # together, a run's life, the line discipline, and the page's start.
-set(web_scripts rows.js in-view.js speech.js exercise.js run-end.js copy.js earlier.js explain.js view.js
-    run.js line.js start.js)
+set(web_scripts rows.js in-view.js speech.js exercise.js run-end.js copy.js earlier.js sheet-steps.js
+    explain.js view.js run.js line.js start.js)
 list(TRANSFORM web_scripts PREPEND ${web_page_dir}/)
 # The scripts are minified with the pinned terser of the npm packages
 # (npm ci), from this tree's node_modules unless named otherwise.
