@@ -184,7 +184,8 @@ export class Desktop {
     this.children = [];
     // MODPOW_ORCA_LOGS names a folder to keep Orca's whole logs in, to see
     // why it spoke as it did.
-    if (this.log && process.env.MODPOW_ORCA_LOGS) {
+    if (this.log && process.env.MODPOW_ORCA_LOGS && existsSync(this.log)) {
+      mkdirSync(process.env.MODPOW_ORCA_LOGS, {recursive: true});
       copyFileSync(this.log, join(process.env.MODPOW_ORCA_LOGS, `orca-${this.name}.log`));
     }
     if (this.home) {
