@@ -471,6 +471,25 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
     }
   });
 
+  // At a run's first prompt, the sheet keeps room below its one line for
+  // the lines to come.  A phone on its side, scrolled to the foot of the
+  // page (the help, the keys), its keyboard coming up: that one line comes
+  // back into view, not only the room below it.
+  test('on a phone on its side at a first prompt, the keyboard coming up brings the sheet\'s line into view',
+    async () => {
+      await onTab(phone, async (tab) => {
+        await tab.workSheet();
+        await tab.page.keyboard.press('x');
+        await tab.until('ended');
+        await tab.runAgain();
+        const landscape = {...phone.viewport, width: 844, height: 300};
+        await tab.page.setViewport(landscape);
+        await tab.page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
+        await tab.page.setViewport({...landscape, height: 200});
+        allTrue('the first prompt, the keyboard up', await inView(tab, ['#line']));
+      });
+    });
+
   // The on-screen keyboard coming up while the reader has scrolled up the
   // sheet: the line comes back into what is left of the screen.
   test('a phone keyboard that comes up while the page is scrolled up brings the line back', async () => {

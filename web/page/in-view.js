@@ -71,11 +71,19 @@ var keepInView = (function () {
     return {top: top + margin, bottom: top + (visual ? visual.height : window.innerHeight) - margin};
   }
 
+  // The top of the sheet's newest line: the last line of its last row (a
+  // row that the screen wraps is drawn on several), measured where the row
+  // is drawn, not from the bottom of the sheet, which keeps room for more
+  // lines than a run's first prompt takes.
   function newestLineTop() {
-    var box = transcript.getBoundingClientRect();
+    var row = transcript.lastElementChild;
+    if (!row) {
+      return transcript.getBoundingClientRect().top;
+    }
+    var box = row.getBoundingClientRect();
     var style = getComputedStyle(transcript);
     var lineHeight = parseFloat(style.lineHeight) || parseFloat(style.fontSize) * 1.4;
-    return Math.max(box.top, box.bottom - parseFloat(style.paddingBottom) - lineHeight);
+    return Math.max(box.top, box.bottom - lineHeight);
   }
 
   // An on-screen keyboard coming up shrinks the visual viewport: the line
