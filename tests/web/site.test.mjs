@@ -1,13 +1,16 @@
-// The site folder (web/tools/site.py) on a small static server of the tests' own
-// (static-server.mjs, on the loopback address, stopped by its pid), under
-// a sub-path as on a school's site, in Chromium, Firefox and WebKit: the
-// worker in control after the first visit; the server stopped, the page
-// reloaded and opened by a sheet link, with whole runs byte for byte; a
-// server that has gone slow; a new version taken on the next visit, with
-// the notice in the page left open; on Debian's nginx with its defaults, a
-// new version of the same size and time taken by the second visit; in Chromium, installability and the
-// icons at their stated sizes; and the site's page from file:// with no
-// worker, no error and no request.
+// The site folder (web/tools/site.py) on a small static server of the
+// tests' own (static-server.mjs, on the loopback address, stopped by its
+// pid), under a sub-path as on a school's site, in Chromium, Firefox and
+// WebKit: the worker in control after the first visit; the kept page while
+// the server answers 404; the server stopped, the page reloaded and opened
+// by a sheet link, with whole runs byte for byte; a server that has gone
+// slow; a new version taken on the next visit, with the notice in the page
+// left open, and at the first visit of index.html; on Debian's nginx with
+// its defaults, a page left open that learns of a new version of the same
+// size and time when it is looked at again, and such a version taken by
+// the second visit; in Chromium, installability and the icons at their
+// stated sizes; and the site's page from file:// with no worker, no error
+// and no request.
 // Environment: MODPOW_WEB_SITE, the site folder; MODPOW_WEB_PAGE,
 // MODPOW_SHEET, MODPOW_RUN_CASES, MODPOW_CHROMIUM as for page.test.mjs.
 import assert from 'node:assert/strict';
@@ -273,17 +276,22 @@ for (const name of engineNames) {
       assert.equal(await shownVersion(tab), '9.9.9');
     });
 
-    // The site, dated to one moment, on a fresh nginx with its defaults:
-    // the server, or null, said in t, where there is no nginx.
-    const onStock = async (t) => {
+    // body(url of the sub-path, stock) with the site, dated to one moment,
+    // on a fresh nginx with its defaults, stopped afterwards (body may stop
+    // it sooner); said in t where there is no nginx.
+    const onStock = async (t, body) => {
       await putSite(root);
       dateSite(root);
       const stock = await serveStock(root);
       if (stock.why) {
         t.skip(`${name}: ${stock.why}; not checked on a stock server`);
-        return null;
+        return;
       }
-      return stock;
+      try {
+        await body(`http://127.0.0.1:${stock.port}/${subPath}/`, stock);
+      } finally {
+        await stock.stop();
+      }
     };
 
     // Whether the engine runs service workers as driven here; said in t
@@ -319,13 +327,7 @@ for (const name of engineNames) {
     // at again.  The new version's site script is minified, so that the
     // check depends on no way of writing it.
     check('on a stock server, a page left open learns of a new version of the same size and time when it is ' +
-      'looked at again', async (t) => {
-      const stock = await onStock(t);
-      if (!stock) {
-        return;
-      }
-      try {
-        const url = `http://127.0.0.1:${stock.port}/${subPath}/`;
+      'looked at again', (t) => onStock(t, async (url) => {
         const tab = await open(url);
         if (!await hasWorkers(t, tab)) {
           return;
@@ -344,22 +346,13 @@ for (const name of engineNames) {
         }
         assert.equal(await shownVersion(tab), first, 'the open page changed under the reader');
         assert.equal(await shownVersion(await open(url)), sameLength(first), 'the next visit');
-      } finally {
-        await stock.stop();
-      }
-    });
+      }));
 
     // The site on Debian's nginx with its defaults: no caching headers, and
     // validators of the file's time and size, which a new version of the
     // same size and time shares with the old.
     check('on a stock server, a new version of the same size and time reaches the student by the second visit, ' +
-      'and stays, online and offline', async (t) => {
-      let stock = await onStock(t);
-      if (!stock) {
-        return;
-      }
-      try {
-        const url = `http://127.0.0.1:${stock.port}/${subPath}/`;
+      'and stays, online and offline', (t) => onStock(t, async (url, stock) => {
         const headers = (await fetch(url)).headers;
         assert.deepEqual([headers.get('cache-control'), headers.get('expires'), Boolean(headers.get('etag')),
           headers.get('last-modified')], [null, null, true, releaseTime.toUTCString()], 'not as a stock server answers');
@@ -386,13 +379,9 @@ for (const name of engineNames) {
         tab = await open(`${url}index.html#sheet=3,5,7`);
         assert.equal(await shownVersion(tab), newer, 'a sheet link after the update');
         await stock.stop();
-        stock = null;
         tab = await open(url);
         assert.equal(await shownVersion(tab), newer, 'offline after the update');
-      } finally {
-        await stock?.stop();
-      }
-    });
+      }));
   });
 }
 

@@ -42,7 +42,7 @@ var runEnd = (function () {
     return endWords(status) + ' ' + exitDetail(status);
   }
 
-  // words: the page's own, where the run did not end by itself; typed:
+  // ownWords: the page's own, where the run did not end by itself; typed:
   // what was sent to the program, for the sheet's link; empty: whether
   // the sheet has no text to copy.
   function show(status, ownWords, typed, empty) {
