@@ -221,6 +221,8 @@ for (const name of engineNames) {
       assert.match(earlier[0].end, /^Finished\. Exit status 0\./);
       assert.match(earlier[1].end, /could not be worked.*Exit status 1\./);
       await tab.click('#clear');
+      // A WebDriver click may return before the page has handled it.
+      await tab.eventually(() => !document.querySelector('#earlier .sheet'));
       assert.deepEqual(await readEarlier(tab), []);
       assert.equal(await tab.evaluate(() => document.getElementById('earlier').getClientRects().length), 0,
         'the emptied "Earlier sheets" is still shown, its heading and Clear over no sheet');
@@ -288,6 +290,7 @@ for (const name of engineNames) {
         assert.equal(await tab.evaluate(() => document.querySelectorAll('.explain').length), 1,
           'only the worked sheet is explained');
         await tab.click('#clear');
+        await tab.eventually(() => !document.querySelector('.explain'));
         assert.equal(await tab.evaluate(() => document.querySelectorAll('.explain').length), 0, 'kept after Clear');
       });
 
