@@ -13,8 +13,8 @@
 # sorted with fixed owners and modes.
 # Needs cmake, g++, g++-aarch64-linux-gnu, g++-mingw-w64-x86-64-posix,
 # emscripten, rsvg-convert, dpkg-deb, python3 and git, and the npm packages (npm ci), whose
-# terser minifies the web page's scripts: those of this tree, or of the
-# folder that MODPOW_NODE_MODULES names.
+# esbuild bundles and terser minifies the web page's scripts: those of this
+# tree, or of the folder that MODPOW_NODE_MODULES names.
 set -Eeuo pipefail
 # A stop says where and why, never silently.
 trap 'echo "${0##*/}: stopped at line $LINENO (status $?): $BASH_COMMAND" >&2' ERR
@@ -30,10 +30,12 @@ umask 022
 jobs=$(nproc 2>/dev/null || echo 2)
 
 node_modules=${MODPOW_NODE_MODULES:-$top/node_modules}
-if [ ! -d "$node_modules/terser" ]; then
-  echo "release.sh: no terser in $node_modules: run npm ci, or name the npm packages' folder in MODPOW_NODE_MODULES" >&2
-  exit 1
-fi
+for package in esbuild terser; do
+  if [ ! -d "$node_modules/$package" ]; then
+    echo "release.sh: no $package in $node_modules: run npm ci, or name the npm packages' folder in MODPOW_NODE_MODULES" >&2
+    exit 1
+  fi
+done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Static checks: formatting, clang-tidy and cppcheck over the program's
-# sources, the shell scripts' stops, and the man page rendered with every
-# warning on.  The build directory's compile_commands.json is made when it
-# is missing.
+# sources, the shell scripts' stops, ESLint and a type check over the
+# JavaScript, and the man page rendered with every warning on.  The build
+# directory's compile_commands.json is made when it is missing.
 set -Eeuo pipefail
 # A stop says where and why, never silently.
 trap 'echo "${0##*/}: stopped at line $LINENO (status $?): $BASH_COMMAND" >&2' ERR
@@ -62,6 +62,16 @@ for script in $(git ls-files '*.sh') .ci/run; do
   fi
 done
 [ "$bad" -eq 0 ]
+echo "== JavaScript"
+# ESLint over every script, each with the globals of where it runs, and the
+# page's modules type-checked: a name misspelt in an import or a member of
+# a module, a browser global in the modules that run without one
+# (web/page/common), a script that load.js's old browsers cannot parse.
+bin=node_modules/.bin
+[ -x "$bin/eslint" ] && [ -x "$bin/tsc" ] || { echo "lint: no ESLint or TypeScript: run npm ci" >&2; exit 1; }
+"$bin/eslint" --max-warnings 0 .
+"$bin/tsc" -p web/page
+"$bin/tsc" -p web/page/common
 echo "== man page"
 # Any warning from groff (-ww) fails the check.
 warnings=$(groff -man -ww -z doc/modpow-sheet.1 2>&1)

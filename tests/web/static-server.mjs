@@ -30,7 +30,7 @@ const server = createServer((request, response) => {
     path += 'index.html';
   }
   const file = join(root, path);
-  let found = null;
+  let found;
   try {
     found = file.startsWith(root + sep) ? statSync(file) : null;
   } catch {

@@ -11,7 +11,7 @@ mergeInto(LibraryManager.library, {
   fd_write__sig: 'iiiii',
   fd_write: function (fd, iov, iovcnt, pnum) {
     if (fd !== 1 && fd !== 2) {
-      return {{{ cDefine('EBADF') }}};
+      return 8; // EBADF: WASI's number, which the C library reads
     }
     var total = 0;
     for (var i = 0; i < iovcnt; i++) {
@@ -28,7 +28,7 @@ mergeInto(LibraryManager.library, {
   fd_read__deps: ['$Asyncify'],
   fd_read: function (fd, iov, iovcnt, pnum) {
     if (fd !== 0) {
-      return {{{ cDefine('EBADF') }}};
+      return 8; // EBADF: WASI's number, which the C library reads
     }
     var room = 0;
     for (var i = 0; i < iovcnt; i++) {

@@ -2,106 +2,102 @@
 // reader acts on next stay in the part of the page that is really on
 // screen, which, with an on-screen keyboard up, is the visual viewport,
 // not the window.  What is acted on next wins where both do not fit.
-var keepInView = (function () {
-  var transcript = document.getElementById('transcript');
-  var entry = document.getElementById('line').parentNode;
-  var statusLine = document.getElementById('status');
-  var again = document.getElementById('again');
-  var endControls = [again, document.getElementById('copy'), document.getElementById('link')];
+var transcript = document.getElementById('transcript');
+var entry = /** @type {HTMLElement} */ (document.getElementById('line').parentNode);
+var statusLine = document.getElementById('status');
+var again = document.getElementById('again');
+var endControls = [again, document.getElementById('copy'), document.getElementById('link')];
 
-  // Asked for after every change to the sheet or to the state, the view
-  // moves once, just before the next paint, when the page has its final
-  // shape: each look at the layout between two changes would make the
-  // browser lay the whole page out again.
-  var asked = false;
-  function soon() {
-    if (!asked) {
-      asked = true;
-      requestAnimationFrame(function () {
-        asked = false;
-        reveal();
-      });
-    }
-  }
-
-  function reveal() {
-    var now = document.body.dataset.state;
-    var last = now === 'ended' ? lowestControl() : now === 'key' ? statusLine : entry;
-    var top = now === 'ended' ? statusLine.getBoundingClientRect().top : newestLineTop();
-    var by = 0;
-    var bottom = last.getBoundingClientRect().bottom;
-    var view = visibleArea();
-    if (bottom > view.bottom) {
-      by = bottom - view.bottom;
-    } else if (top < view.top) {
-      by = Math.max(top - view.top, bottom - view.bottom);
-    }
-    if (by !== 0) {
-      window.scrollBy(0, by);
-    }
-    // Zoomed in, the window may have no room left to scroll: the visual
-    // viewport itself must move, which only scrolling into view does.
-    // Scrolling lands on whole device pixels, a fraction past the mark at
-    // times: that is still in view, margin and all.
-    var box = last.getBoundingClientRect();
-    view = visibleArea();
-    if (box.bottom > view.bottom + 1 || box.top < view.top - 1) {
-      last.scrollIntoView({block: 'end'});
-    }
-  }
-
-  // At the end of a run, Run again, Copy sheet and the sheet's link; on a
-  // narrow screen they wrap, and the one lowest down decides.
-  function lowestControl() {
-    var lowest = again;
-    endControls.forEach(function (control) {
-      if (!control.hidden && control.getBoundingClientRect().bottom > lowest.getBoundingClientRect().bottom) {
-        lowest = control;
-      }
+// Asked for after every change to the sheet or to the state, the view
+// moves once, just before the next paint, when the page has its final
+// shape: each look at the layout between two changes would make the
+// browser lay the whole page out again.
+var asked = false;
+function soon() {
+  if (!asked) {
+    asked = true;
+    requestAnimationFrame(function () {
+      asked = false;
+      reveal();
     });
-    return lowest;
   }
+}
 
-  // The part of the window that is on screen, less a margin, in the
-  // coordinates of getBoundingClientRect.
-  function visibleArea() {
-    var visual = window.visualViewport;
-    var margin = 8;
-    var top = visual ? visual.offsetTop : 0;
-    return {top: top + margin, bottom: top + (visual ? visual.height : window.innerHeight) - margin};
+function reveal() {
+  var now = document.body.dataset.state;
+  var last = now === 'ended' ? lowestControl() : now === 'key' ? statusLine : entry;
+  var top = now === 'ended' ? statusLine.getBoundingClientRect().top : newestLineTop();
+  var by = 0;
+  var bottom = last.getBoundingClientRect().bottom;
+  var view = visibleArea();
+  if (bottom > view.bottom) {
+    by = bottom - view.bottom;
+  } else if (top < view.top) {
+    by = Math.max(top - view.top, bottom - view.bottom);
   }
+  if (by !== 0) {
+    window.scrollBy(0, by);
+  }
+  // Zoomed in, the window may have no room left to scroll: the visual
+  // viewport itself must move, which only scrolling into view does.
+  // Scrolling lands on whole device pixels, a fraction past the mark at
+  // times: that is still in view, margin and all.
+  var box = last.getBoundingClientRect();
+  view = visibleArea();
+  if (box.bottom > view.bottom + 1 || box.top < view.top - 1) {
+    last.scrollIntoView({block: 'end'});
+  }
+}
 
-  // The top of the sheet's newest line: the last line of its last row (a
-  // row that the screen wraps is drawn on several), measured where the row
-  // is drawn, not from the bottom of the sheet, which keeps room for more
-  // lines than a run's first prompt takes.
-  function newestLineTop() {
-    var row = transcript.lastElementChild;
-    if (!row) {
-      return transcript.getBoundingClientRect().top;
+// At the end of a run, Run again, Copy sheet and the sheet's link; on a
+// narrow screen they wrap, and the one lowest down decides.
+function lowestControl() {
+  var lowest = again;
+  endControls.forEach(function (control) {
+    if (!control.hidden && control.getBoundingClientRect().bottom > lowest.getBoundingClientRect().bottom) {
+      lowest = control;
     }
-    var box = row.getBoundingClientRect();
-    var style = getComputedStyle(transcript);
-    var lineHeight = parseFloat(style.lineHeight) || parseFloat(style.fontSize) * 1.4;
-    return Math.max(box.top, box.bottom - lineHeight);
-  }
+  });
+  return lowest;
+}
 
-  // An on-screen keyboard coming up shrinks the visual viewport: the line
-  // is brought back into view.  A pinch zoom resizes it too, but then the
-  // reader is looking at something else and the view stays where it is.
-  if (window.visualViewport) {
-    var scale = window.visualViewport.scale;
-    window.visualViewport.addEventListener('resize', function () {
-      if (window.visualViewport.scale === scale) {
-        reveal();
-      }
-      scale = window.visualViewport.scale;
-    });
-  } else {
-    window.addEventListener('resize', reveal);
-  }
+// The part of the window that is on screen, less a margin, in the
+// coordinates of getBoundingClientRect.
+function visibleArea() {
+  var visual = window.visualViewport;
+  var margin = 8;
+  var top = visual ? visual.offsetTop : 0;
+  return {top: top + margin, bottom: top + (visual ? visual.height : window.innerHeight) - margin};
+}
 
-  return {
-    soon: soon,
-  };
-})();
+// The top of the sheet's newest line: the last line of its last row (a
+// row that the screen wraps is drawn on several), measured where the row
+// is drawn, not from the bottom of the sheet, which keeps room for more
+// lines than a run's first prompt takes.
+function newestLineTop() {
+  var row = transcript.lastElementChild;
+  if (!row) {
+    return transcript.getBoundingClientRect().top;
+  }
+  var box = row.getBoundingClientRect();
+  var style = getComputedStyle(transcript);
+  var lineHeight = parseFloat(style.lineHeight) || parseFloat(style.fontSize) * 1.4;
+  return Math.max(box.top, box.bottom - lineHeight);
+}
+
+// An on-screen keyboard coming up shrinks the visual viewport: the line
+// is brought back into view.  A pinch zoom resizes it too, but then the
+// reader is looking at something else and the view stays where it is.
+if (window.visualViewport) {
+  var scale = window.visualViewport.scale;
+  window.visualViewport.addEventListener('resize', function () {
+    if (window.visualViewport.scale === scale) {
+      reveal();
+    }
+    scale = window.visualViewport.scale;
+  });
+} else {
+  window.addEventListener('resize', reveal);
+}
+
+export {soon};

@@ -10,7 +10,6 @@
 // cannot be compiled or started, the page says so in plain words instead:
 // modpowCannotRun(detail).  This script is written for old browsers too,
 // so that they get that word rather than a script error and an empty box.
-// eslint-disable-next-line no-unused-vars
 function modpowCannotRun(detail) {
   'use strict';
   document.body.setAttribute('data-state', 'unsupported');
@@ -54,7 +53,6 @@ function modpowMissing() {
   return missing;
 }
 
-// eslint-disable-next-line no-unused-vars
 var modpowProgram = (function () {
   'use strict';
   var missing = modpowMissing();

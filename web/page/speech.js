@@ -10,58 +10,52 @@
 // start).  The sheet itself is no live region: read back, it is plain
 // lines.  What was spoken goes once the next is, and at the end of a run,
 // so that a reading of the page meets the sheet only once.
-var speech = (function () {
-  var spoken = document.getElementById('spoken');
-  // What the program has written since it was last spoken.
-  var unspoken = '';
+var spoken = document.getElementById('spoken');
+// What the program has written since it was last spoken.
+var unspoken = '';
 
-  // What the program wrote, to be spoken when it next waits.
-  function hold(text) {
-    unspoken += text;
+// What the program wrote, to be spoken when it next waits.
+function hold(text) {
+  unspoken += text;
+}
+
+function speak(words) {
+  if (!loaded) {
+    unspoken += words ? '\n' + words : '';
+    return;
   }
-
-  function speak(words) {
-    if (!loaded) {
-      unspoken += words ? '\n' + words : '';
-      return;
-    }
-    var text = (unspoken + (words ? '\n' + words : '')).replace(/^\n+|\s+$/g, '');
-    unspoken = '';
-    if (text === '') {
-      return;
-    }
-    var said = document.createElement('p');
-    said.textContent = text;
-    spoken.textContent = '';
-    spoken.appendChild(said);
+  var text = (unspoken + (words ? '\n' + words : '')).replace(/^\n+|\s+$/g, '');
+  unspoken = '';
+  if (text === '') {
+    return;
   }
+  var said = document.createElement('p');
+  said.textContent = text;
+  spoken.textContent = '';
+  spoken.appendChild(said);
+}
 
-  // Nothing is told before the page has loaded and a frame has passed:
-  // a screen reader (Orca) forgets what a live region said while the page
-  // was still loading, which on a slow or busy machine is the first prompt.
-  var loaded = false;
-  function afterLoad() {
+// Nothing is told before the page has loaded and a frame has passed:
+// a screen reader (Orca) forgets what a live region said while the page
+// was still loading, which on a slow or busy machine is the first prompt.
+var loaded = false;
+function afterLoad() {
+  requestAnimationFrame(function () {
     requestAnimationFrame(function () {
-      requestAnimationFrame(function () {
-        loaded = true;
-        speak('');
-      });
+      loaded = true;
+      speak('');
     });
-  }
-  if (document.readyState === 'complete') {
-    afterLoad();
-  } else {
-    window.addEventListener('load', afterLoad);
-  }
+  });
+}
+if (document.readyState === 'complete') {
+  afterLoad();
+} else {
+  window.addEventListener('load', afterLoad);
+}
 
-  function unsay() {
-    unspoken = '';
-    spoken.textContent = '';
-  }
+function unsay() {
+  unspoken = '';
+  spoken.textContent = '';
+}
 
-  return {
-    hold: hold,
-    speak: speak,
-    unsay: unsay,
-  };
-})();
+export {hold, speak, unsay};

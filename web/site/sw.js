@@ -6,9 +6,11 @@
 // touched after, so that a new version is taken whole, never mixed with
 // the old.
 'use strict';
-var build = '@BUILD@';
+// Both filled in by the site step (web/tools/site.py): the build's name,
+// and the list of the files that the worker keeps.
+var build = MODPOW_BUILD;
 var kept = 'modpow-sheet-' + build;
-var files = @FILES@;
+var files = MODPOW_FILES;
 // How long the page's navigation waits for the server before the kept
 // page answers.
 var patienceMs = 3000;

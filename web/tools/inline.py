@@ -4,12 +4,12 @@ the compiled program's runtime and the page's scripts inlined, the
 program's WebAssembly carried compressed in an element that no script
 parser reads, and a security policy that allows exactly these inline
 scripts and style, by their hashes, and nothing from anywhere.
-The page's scripts are joined, in the order given, into one strict-mode
-function, so that they share their names with each other and with nothing
-else.  Every script is minified by web/tools/minify.cjs (terser, from the npm
-packages that NODE_PATH names).
+The page's modules are bundled from their entry by web/tools/bundle.cjs
+(esbuild) into one strict-mode script that shares its names with nothing
+else on the page.  Every script is minified by web/tools/minify.cjs
+(terser).  Both tools come from the npm packages that NODE_PATH names.
 
-usage: inline.py VERSION PAGE.html PAGE.css LOADER.js PROGRAM.js PROGRAM.wasm OUT.html SCRIPT.js...
+usage: inline.py VERSION PAGE.html PAGE.css LOADER.js PROGRAM.js PROGRAM.wasm OUT.html ENTRY.js
 """
 import base64
 import hashlib
@@ -38,18 +38,28 @@ def lean_style(text):
     return "\n".join(line.strip() for line in text.splitlines() if line.strip()) + "\n"
 
 
-def minified(scripts):
-    """The scripts, each (text, edition), minified, in the same order."""
-    tool = os.path.join(os.path.dirname(os.path.abspath(__file__)), "minify.cjs")
+def node_tool(name, args, what, given=None):
+    """What one of the tools beside this script writes, run under node."""
+    tool = os.path.join(os.path.dirname(os.path.abspath(__file__)), name)
     try:
-        request = [{"code": code, "ecma": ecma} for code, ecma in scripts]
-        done = subprocess.run(["node", tool], input=json.dumps(request), capture_output=True, text=True,
+        done = subprocess.run(["node", tool, *args], input=given, capture_output=True, text=True,
                               encoding="utf-8", check=False)
     except OSError as error:
         sys.exit(f"inline.py: cannot run node: {error}")
     if done.returncode != 0:
-        sys.exit(f"inline.py: minifying failed (are the npm packages installed? npm ci):\n{done.stderr}")
-    return json.loads(done.stdout)
+        sys.exit(f"inline.py: {what} failed (are the npm packages installed? npm ci):\n{done.stderr}")
+    return done.stdout
+
+
+def minified(scripts):
+    """The scripts, each (text, edition), minified, in the same order."""
+    request = [{"code": code, "ecma": ecma} for code, ecma in scripts]
+    return json.loads(node_tool("minify.cjs", [], "minifying", json.dumps(request)))
+
+
+def bundled(entry_path):
+    """The page's modules, from their entry, as one strict-mode script."""
+    return node_tool("bundle.cjs", [entry_path], "bundling")
 
 
 def packed(path):
@@ -61,9 +71,9 @@ def packed(path):
     return base64.b64encode(deflate.compress(wasm) + deflate.flush()).decode("ascii")
 
 
-def main(version, page_path, css_path, loader_path, program_path, wasm_path, out_path, *script_paths):
+def main(version, page_path, css_path, loader_path, program_path, wasm_path, out_path, entry_path):
     style = lean_style(read(css_path))
-    joined = "(function () {\n'use strict';\n" + "".join(read(p) for p in script_paths) + "})();\n"
+    joined = bundled(entry_path)
     # The loader stays plain ES5, so that a browser below the page's floor
     # still runs it and is told why the sheet cannot work there.
     loader, program, script = minified([(read(loader_path), 5), (read(program_path), 2020), (joined, 2020)])
@@ -101,6 +111,6 @@ def main(version, page_path, css_path, loader_path, program_path, wasm_path, out
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 9:
+    if len(sys.argv) != 9:
         sys.exit(__doc__)
     main(*sys.argv[1:])

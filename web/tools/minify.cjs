@@ -2,10 +2,10 @@
 // scripts on standard input, each {code, ecma} (ecma: the newest edition
 // of JavaScript that the output may use), and writes the array of their
 // minified texts.
-// Every name that a script shares with the page's other scripts is a
-// global of the window, which terser leaves as it is (no top-level
-// mangling); names inside functions are shortened.  The pinned terser
-// (package-lock.json) gives the same bytes for the same input.
+// The page's script is one function (web/tools/bundle.cjs), whose names
+// terser shortens; a name that the loader shares with it is a global of
+// the window, which terser leaves as it is (no top-level mangling).  The
+// pinned terser (package-lock.json) gives the same bytes for the same input.
 'use strict';
 const {minify} = require('terser');
 

@@ -106,7 +106,12 @@ def main(page_path, script_path, worker_path, manifest_path, icon_path, out_dir)
     for name, size, bleed in ICONS:
         files[name] = draw(full_bleed(icon) if bleed else icon, size)
     kept = ["index.html", "manifest.webmanifest", *(name for name, _, _ in ICONS)]
-    files["sw.js"] = worker.replace("@BUILD@", build).replace("@FILES@", json.dumps(kept))
+    # The worker's two names that this step fills in: without them a site
+    # would keep nothing, or never learn of a new build.
+    for name in ("MODPOW_BUILD", "MODPOW_FILES"):
+        if worker.count(name) != 1:
+            sys.exit(f"site.py: the worker must name {name} once, for this step to fill in")
+    files["sw.js"] = worker.replace("MODPOW_BUILD", f"'{build}'").replace("MODPOW_FILES", json.dumps(kept))
     for name, data in files.items():
         write(os.path.join(out_dir, name), data)
 

@@ -67,25 +67,23 @@ endif()
 set_property(TARGET modpow-sheet PROPERTY CXX_LINKER_LAUNCHER
   ${CMAKE_COMMAND} -E env "NODE_PATH=${web_node_path}")
 
-# The page's scripts, in the order that they need each other
-# (web/README.md): each concern of the view, the view that ties them
-# together, a run's life, the line discipline, and the page's start.
-set(web_scripts rows.js in-view.js speech.js exercise.js run-end.js copy.js earlier.js sheet-steps.js
-    explain.js view.js run.js line.js start.js)
-list(TRANSFORM web_scripts PREPEND ${web_page_dir}/)
-# The scripts are minified with the pinned terser of the npm packages
-# (npm ci), from this tree's node_modules unless named otherwise.
+# The page's script: its modules, bundled from their entry (start.js) in
+# the order that their imports give (web/README.md), with the pinned
+# esbuild, then minified with the pinned terser, both from the npm packages
+# (npm ci), from this tree's node_modules unless named otherwise.  Every
+# module is a dependency: the bundle's own list is its imports.
+file(GLOB web_modules CONFIGURE_DEPENDS ${web_page_dir}/*.js ${web_page_dir}/common/*.js)
 set(MODPOW_NODE_MODULES ${PROJECT_SOURCE_DIR}/node_modules CACHE PATH
-    "The npm packages (npm ci) whose terser minifies the page's scripts")
+    "The npm packages (npm ci) whose esbuild and terser make the page's script")
 add_custom_command(
   OUTPUT ${PROJECT_BINARY_DIR}/modpow-sheet.html
   COMMAND ${CMAKE_COMMAND} -E env "NODE_PATH=${MODPOW_NODE_MODULES}"
           ${Python3_EXECUTABLE} ${web_tools_dir}/inline.py ${PROJECT_VERSION}
           ${web_page_dir}/page.html ${web_page_dir}/page.css ${web_page_dir}/load.js
           $<TARGET_FILE:modpow-sheet> ${PROJECT_BINARY_DIR}/modpow-sheet.wasm
-          ${PROJECT_BINARY_DIR}/modpow-sheet.html ${web_scripts}
-  DEPENDS modpow-sheet ${web_tools_dir}/inline.py ${web_tools_dir}/minify.cjs ${web_page_dir}/page.html ${web_page_dir}/page.css ${web_page_dir}/load.js
-          ${web_scripts}
+          ${PROJECT_BINARY_DIR}/modpow-sheet.html ${web_page_dir}/start.js
+  DEPENDS modpow-sheet ${web_tools_dir}/inline.py ${web_tools_dir}/bundle.cjs ${web_tools_dir}/minify.cjs
+          ${web_page_dir}/page.html ${web_page_dir}/page.css ${web_modules}
   COMMENT "Inlining the program, its script and its style into modpow-sheet.html"
   VERBATIM)
 add_custom_target(web_page ALL DEPENDS ${PROJECT_BINARY_DIR}/modpow-sheet.html)

@@ -1,0 +1,78 @@
+// ESLint over the JavaScript of the page, the site, the tests' drivers, the
+// benchmark and the pictures: its recommended rules, each file with the
+// globals of the place where it runs (web/README.md), so that a name used
+// where it does not exist is an error.  tests/lint.sh runs it.
+import js from '@eslint/js';
+import globals from 'globals';
+
+// What load.js and emcc's runtime give the page's script, as globals of
+// the window.
+const pageGlobals = {modpowProgram: 'readonly', modpowCannotRun: 'readonly', createModpowSheet: 'readonly'};
+
+export default [
+  {ignores: ['build*/', 'node_modules/', 'dist/']},
+  js.configs.recommended,
+  // A comment that turns a rule off where nothing breaks it is stale.
+  {linterOptions: {reportUnusedDisableDirectives: 'error'}},
+  // A caught error that is not used is named so that the catch says what
+  // it ignores (catch (malformed)); no other unused name is allowed.
+  {rules: {'no-unused-vars': ['error', {caughtErrors: 'none'}]}},
+  // The page's modules, bundled into one script (web/tools/bundle.cjs).
+  {
+    files: ['web/page/**/*.js'],
+    ignores: ['web/page/load.js', 'web/page/common/**'],
+    languageOptions: {ecmaVersion: 2020, sourceType: 'module', globals: {...globals.browser, ...pageGlobals}},
+  },
+  // The arithmetic and the text of links: no page, no window, nothing but
+  // the language itself, so that it runs, and is tested, in node as it is.
+  {
+    files: ['web/page/common/**/*.js'],
+    languageOptions: {ecmaVersion: 2020, sourceType: 'module', globals: {...globals.es2020}},
+  },
+  // The loader runs first, as a plain script, in browsers too old for the
+  // page, so that they can say why: ES5, and the names it defines are the
+  // page's globals.
+  {
+    files: ['web/page/load.js'],
+    languageOptions: {
+      ecmaVersion: 5,
+      sourceType: 'script',
+      // Newer than ES5, and used only once the browser is seen to have them.
+      globals: {...globals.browser, Uint8Array: 'readonly', Promise: 'readonly'},
+    },
+    rules: {'no-unused-vars': ['error', {vars: 'local', caughtErrors: 'none'}]},
+  },
+  {
+    files: ['web/site/site.js'],
+    languageOptions: {ecmaVersion: 2020, sourceType: 'script', globals: {...globals.browser}},
+  },
+  {
+    files: ['web/site/sw.js'],
+    languageOptions: {
+      ecmaVersion: 2020,
+      sourceType: 'script',
+      // Filled in by the site step (web/tools/site.py).
+      globals: {...globals.serviceworker, MODPOW_BUILD: 'readonly', MODPOW_FILES: 'readonly'},
+    },
+  },
+  // Linked into the program by emcc, which gives these names to a library.
+  {
+    files: ['web/emscripten/*.js'],
+    languageOptions: {
+      ecmaVersion: 2020,
+      sourceType: 'script',
+      globals: {...globals.browser, mergeInto: 'readonly', LibraryManager: 'readonly', Module: 'readonly',
+        Asyncify: 'readonly', HEAPU8: 'readonly', HEAPU32: 'readonly'},
+    },
+  },
+  {
+    files: ['web/tools/*.cjs'],
+    languageOptions: {ecmaVersion: 2022, sourceType: 'commonjs', globals: {...globals.node}},
+  },
+  // Node's side of the tests, the benchmark and the pictures; what they
+  // run in a browser is a function passed to it, which sees the page.
+  {
+    files: ['tests/web/**/*.mjs', 'bench/**/*.mjs', 'doc/**/*.mjs', 'web/page/**/*.test.mjs', '*.mjs'],
+    languageOptions: {ecmaVersion: 2024, sourceType: 'module', globals: {...globals.node, ...globals.browser}},
+  },
+];

@@ -1,0 +1,55 @@
+// Exercise links as text, in node: what a fragment puts on the input line,
+// and the address made for a finished sheet.
+import assert from 'node:assert/strict';
+import {test} from 'node:test';
+
+import {exerciseFrom, linkTo} from './exercise-link.js';
+
+test('a fragment gives the numbers it names, as one line of text', () => {
+  const cases = [
+    ['#sheet=7,123,221', '7 123 221'],
+    ['#sheet=-3,5,-7', '-3 5 -7'],
+    ['#sheet=3%205%207', '3 5 7'], // spaces URL-encoded
+    ['#sheet=%2D3,5,7', '-3 5 7'],
+    ['#sheet=3,,5', '3 5'], // an empty piece adds no space
+    ['#sheet=', ''],
+    ['#sheet=abc', 'abc'], // text, for the program to refuse as it would
+    ['#sheet=3%0A5%0D%0A7', '357'], // line breaks are dropped: a link cannot send a line
+    ['#sheet=3%1B%5B2J,5', '3[2J 5'], // nor control characters reach the line
+    ['#sheet=3%E2%80%A85', '35'], // a line separator is dropped
+    ['#sheet=%E0%A4%A', ''], // malformed escapes are dropped
+    ['#sheet=3,%ZZ,7', '3 7'],
+    ['#sheet=1,2#3', ''], // a second # is no exercise
+    ['#other=3,5,7', ''],
+    ['#sheet3,5,7', ''],
+    ['', ''],
+  ];
+  for (const [hash, text] of cases) {
+    assert.equal(exerciseFrom(hash), text, hash);
+  }
+});
+
+test('no more than a line is kept, cut at a character, not inside one', () => {
+  assert.equal(exerciseFrom(`#sheet=${'1'.repeat(150)}`), '1'.repeat(100));
+  const wide = '\u{1D7D9}'.repeat(120); // a character of two UTF-16 units
+  assert.equal(Array.from(exerciseFrom(`#sheet=${encodeURIComponent(wide)}`)).length, 100);
+  // Spaces at the cut are not kept.
+  assert.equal(exerciseFrom(`#sheet=${'1'.repeat(99)},2`), '1'.repeat(99));
+});
+
+test("a finished sheet's link names what was typed, and only that", () => {
+  const page = 'https://school.example/maths/modpow-sheet.html';
+  const cases = [
+    [page, '3\n5\n7\n', `${page}#sheet=3,5,7`],
+    [`${page}#sheet=9,9,9`, '3 5 7\n', `${page}#sheet=3,5,7`], // the old fragment goes
+    [`${page}?a=1`, '-3\t5  -7\n', `${page}?a=1#sheet=-3,5,-7`],
+    [page, 'a&b #c\n', `${page}#sheet=a%26b,%23c`],
+    [page, '', ''],
+    [page, ' \n\n', ''],
+  ];
+  for (const [href, typed, link] of cases) {
+    assert.equal(linkTo(href, typed), link, JSON.stringify(typed));
+  }
+  // What the link names, the page puts back on the line.
+  assert.equal(exerciseFrom(new URL(linkTo(page, 'a&b #c\n')).hash), 'a&b #c');
+});
