@@ -17,7 +17,7 @@ echo "== clang-format"
 clang-format --dry-run --Werror $sources
 
 echo "== clang-tidy"
-clang-tidy --quiet -p "$build" src/*.cpp src/console/key_wait_posix.cpp
+clang-tidy --quiet -p "$build" src/*.cpp src/console/key_wait_posix*.cpp
 # The web page's key read needs no header of emscripten's.
 clang-tidy --quiet src/console/key_wait_web.cpp -- -std=c++17 -Isrc/console
 # The Windows key read, checked against the mingw-w64 headers where they
@@ -35,7 +35,7 @@ echo "== strict POSIX"
 # ioctls that every Unix has), so that it builds on macOS and the BSDs:
 # compiled with the C library's extensions hidden.
 for cxx in g++ clang++; do
-  for source in src/*.cpp src/console/key_wait_posix.cpp; do
+  for source in src/*.cpp src/console/key_wait_posix*.cpp; do
     "$cxx" -std=c++17 -fsyntax-only -U_GNU_SOURCE -U_DEFAULT_SOURCE -D_POSIX_C_SOURCE=200809L \
       -Wall -Wextra -Wpedantic -Werror -Isrc -Isrc/console "$source"
   done
