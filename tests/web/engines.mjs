@@ -120,6 +120,54 @@ class Tab {
     }
   }
 
+  // A click on the element, as a person makes one: aimed once it has stood
+  // still, for the page moves itself a frame after a change (it keeps the
+  // newest line in view, and the end of a run's controls go two frames
+  // after a new run starts), and a click aimed at where the element was
+  // lands on whatever has moved there (WebKit's Clear once hit the
+  // earlier sheets beside it).  It returns once the element has had the
+  // click: a WebDriver click in WebKit may return before the page has it.
+  async click(selector) {
+    await this.standingStill(selector);
+    await this.evaluate((wanted) => {
+      window.testClicked = false;
+      document.querySelector(wanted).addEventListener('click', () => {
+        window.testClicked = true;
+      }, {capture: true, once: true});
+    }, selector);
+    await this.clickOn(selector);
+    if (!await this.eventually(() => window.testClicked)) {
+      throw new Error(`the click aimed at ${selector} never reached it`);
+    }
+  }
+
+  // Until the element has been drawn at the same place, the page scrolled
+  // by as much, for three frames in a row.
+  async standingStill(selector) {
+    const still = await this.evaluate((wanted) => new Promise((resolve) => {
+      let last = null;
+      let same = 0;
+      let frames = 0;
+      function look() {
+        const box = document.querySelector(wanted)?.getBoundingClientRect();
+        const now = box ? [box.x, box.y, box.width, box.height, scrollX, scrollY].join() : null;
+        same = now !== null && now === last ? same + 1 : 0;
+        last = now;
+        if (same >= 2) {
+          resolve(true);
+        } else if (++frames > 300) {
+          resolve(false);
+        } else {
+          requestAnimationFrame(look);
+        }
+      }
+      requestAnimationFrame(look);
+    }), selector);
+    if (!still) {
+      throw new Error(`${selector} never stood still to be clicked`);
+    }
+  }
+
   // Whether the check holds within the wait, asked again every 20 ms.
   async eventually(check) {
     const deadline = Date.now() + waitMs;
@@ -206,7 +254,7 @@ class PuppeteerTab extends Tab {
     }
   }
 
-  click(selector) {
+  clickOn(selector) {
     return this.page.click(selector);
   }
 
@@ -342,7 +390,7 @@ class WebDriverTab extends Tab {
     return actions.perform();
   }
 
-  async click(selector) {
+  async clickOn(selector) {
     await (await this.driver.findElement(this.engine.By.css(selector))).click();
   }
 

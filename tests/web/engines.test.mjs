@@ -221,8 +221,6 @@ for (const name of engineNames) {
       assert.match(earlier[0].end, /^Finished\. Exit status 0\./);
       assert.match(earlier[1].end, /could not be worked.*Exit status 1\./);
       await tab.click('#clear');
-      // A WebDriver click may return before the page has handled it.
-      await tab.eventually(() => !document.querySelector('#earlier .sheet'));
       assert.deepEqual(await readEarlier(tab), []);
       assert.equal(await tab.evaluate(() => document.getElementById('earlier').getClientRects().length), 0,
         'the emptied "Earlier sheets" is still shown, its heading and Clear over no sheet');
