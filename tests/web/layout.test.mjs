@@ -16,6 +16,7 @@ import {join} from 'node:path';
 import {describe} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
+import {endControls} from '../../web/page/common/end-controls.js';
 import {readEarlier} from './browser.mjs';
 import {engineNames, useEngine} from './engines.mjs';
 import {misplacedLines, offScreen, tooWide} from './layout.mjs';
@@ -98,6 +99,11 @@ for (const name of engineNames) {
     describe(`${name}, ${scheme}`, {skip: skipWhy ?? false}, () => {
       const {check, engine} = useEngine(name, env, {dark: scheme === 'dark', label: `${name}, ${scheme}`});
 
+      // The end of a run's controls, by id, read from the page through the
+      // selector by which its view keeps them in view: each must be shown.
+      const endControlIds = (tab) => tab.evaluate((selector) => [...document.querySelectorAll(selector)]
+        .map((control) => `#${control.id}`), endControls);
+
       const open = async (size) => {
         const tab = await engine().open(pageUrl, size);
         await tab.until('input');
@@ -117,7 +123,7 @@ for (const name of engineNames) {
             const wrong = [];
             for (const [typing, lines] of typings) {
               await typeSheet(tab, lines);
-              wrong.push(...await drawnWrong(tab, `after ${typing}`, ['#again', '#copy', '#link']));
+              wrong.push(...await drawnWrong(tab, `after ${typing}`, await endControlIds(tab)));
               await tab.press('Enter');
               await tab.until('input');
             }

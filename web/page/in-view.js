@@ -2,11 +2,14 @@
 // reader acts on next stay in the part of the page that is really on
 // screen, which, with an on-screen keyboard up, is the visual viewport,
 // not the window.  What is acted on next wins where both do not fit.
+
+import {endControls} from './common/end-controls.js';
+
 var transcript = document.getElementById('transcript');
 var entry = /** @type {HTMLElement} */ (document.getElementById('line').parentNode);
 var statusLine = document.getElementById('status');
 var again = document.getElementById('again');
-var endControls = [again, document.getElementById('copy'), document.getElementById('link')];
+var controls = /** @type {HTMLElement[]} */ (Array.from(document.querySelectorAll(endControls)));
 
 // Asked for after every change to the sheet or to the state, the view
 // moves once, just before the next paint, when the page has its final
@@ -49,11 +52,11 @@ function reveal() {
   }
 }
 
-// At the end of a run, Run again, Copy sheet and the sheet's link; on a
-// narrow screen they wrap, and the one lowest down decides.
+// At the end of a run, its controls (Run again first); on a narrow screen
+// they wrap, and the one lowest down decides.
 function lowestControl() {
   var lowest = again;
-  endControls.forEach(function (control) {
+  controls.forEach(function (control) {
     if (!control.hidden && control.getBoundingClientRect().bottom > lowest.getBoundingClientRect().bottom) {
       lowest = control;
     }
