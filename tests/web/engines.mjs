@@ -23,6 +23,25 @@ const miniBrowsers = ['/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
   '/usr/lib/aarch64-linux-gnu/webkit2gtk-4.0/MiniBrowser'];
 
 const waitMs = 10000;
+// How long a page may take to load before the suite takes it that it never
+// will: a fault that hangs the page's start would otherwise cost every test
+// of a suite its own navigation time-out, one after another.
+const loadMs = 20000;
+
+// The page did not load: every later test of the suite would meet the same.
+export class PageNeverLoaded extends Error {}
+
+// go() goes to url; throws PageNeverLoaded where its navigation did not end
+// within loadMs.
+async function load(url, go) {
+  try {
+    await Promise.race([go(), pause(loadMs).then(() => {
+      throw new Error(`no load event within ${loadMs / 1000} s`);
+    })]);
+  } catch (error) {
+    throw new PageNeverLoaded(`the page never loaded (${url}): ${error.message}`);
+  }
+}
 
 function pause(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
@@ -188,6 +207,10 @@ class Tab {
     await this.press('Enter');
   }
 
+  text(selector) {
+    return this.evaluate((wanted) => document.querySelector(wanted).textContent, selector);
+  }
+
   // The page looked away from and at again, as a student switches to
   // another tab or app and back, or wakes a phone: hide() and show() are
   // the engine's own ways, and the page must have seen itself hidden.
@@ -215,9 +238,35 @@ class Tab {
 }
 
 class PuppeteerTab extends Tab {
-  constructor(page) {
+  // phone: a touch screen whose keyboard is Android's (Chromium's phone
+  // emulation); cdp: Chromium's own session, or null.
+  constructor(page, {phone = false, cdp = null} = {}) {
     super();
     this.page = page;
+    this.phone = phone;
+    this.cdp = cdp;
+  }
+
+  // A key as an Android keyboard sends it: "Unidentified" (229), then its
+  // text as inserted text, then the key's release.  Chromium's alone.
+  async androidKey(text) {
+    const key = {key: 'Unidentified', code: '', windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229};
+    await this.cdp.send('Input.dispatchKeyEvent', {type: 'rawKeyDown', ...key});
+    await this.cdp.send('Input.insertText', {text});
+    await this.cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', ...key});
+  }
+
+  // On a phone, the line key by key as its keyboard sends them, then its
+  // Enter; elsewhere as a keyboard types it.
+  async typeLine(text) {
+    if (!this.phone) {
+      await super.typeLine(text);
+      return;
+    }
+    for (const ch of text) {
+      await this.androidKey(ch);
+    }
+    await this.press('Enter');
   }
 
   evaluate(fn, ...args) {
@@ -289,8 +338,10 @@ class PuppeteerTab extends Tab {
     return this.page.setViewport({...this.page.viewport(), width, height});
   }
 
-  close() {
-    return this.page.close();
+  async close() {
+    if (!this.page.isClosed()) {
+      await this.page.close();
+    }
   }
 }
 
@@ -307,21 +358,24 @@ class PuppeteerEngine {
     this.can = {print: true, capsLock: name === 'chromium', phone: name === 'chromium', dark: true};
   }
 
-  // size: {width, height}, and phone: true for a touch screen.
-  async open(url, {width, height, phone = false}) {
+  // size: {width, height}, and phone: true for a touch screen (Chromium's
+  // alone); prepare(page), where given, is done to the puppeteer page
+  // before it goes to url (a script for every document, scripts off).
+  async open(url, {width, height, phone = false, prepare = null}) {
     await this.tab?.close();
     const page = await this.browser.newPage();
     await page.setViewport(phone ? {width, height, isMobile: true, hasTouch: true} : {width, height});
     if (this.dark && this.name === 'chromium') {
       await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: 'dark'}]);
     }
-    await page.goto(url);
-    this.tab = new PuppeteerTab(page);
-    if (this.name === 'chromium') {
+    const cdp = this.name === 'chromium' ? await page.createCDPSession() : null;
+    this.tab = new PuppeteerTab(page, {phone, cdp});
+    if (cdp) {
       // As a cheap phone or Chromebook runs: Chromium's alone.
-      const cdp = await page.createCDPSession();
       this.tab.slowCpu = (rate) => cdp.send('Emulation.setCPUThrottlingRate', {rate});
     }
+    await prepare?.(page);
+    await load(url, () => page.goto(url, {timeout: 0}));
     return this.tab;
   }
 
@@ -488,6 +542,9 @@ class WebKitEngine {
       try {
         this.driver = await new selenium.Builder().usingServer(`http://127.0.0.1:${port}`)
           .withCapabilities(capabilities).build();
+        // A page that never loads ends its navigation here too, so that
+        // the session is free again for the tests' end.
+        await this.driver.manage().setTimeouts({pageLoad: loadMs});
         break;
       } catch (error) {
         if (Date.now() > deadline) {
@@ -503,8 +560,9 @@ class WebKitEngine {
     await this.driver.manage().window().setRect({x: 0, y: 0, width, height});
     // The same address again, with another fragment, would not load anew.
     await this.driver.get('about:blank');
-    await this.driver.get(url);
-    return new WebDriverTab(this);
+    const tab = new WebDriverTab(this);
+    await load(url, () => this.driver.get(url));
+    return tab;
   }
 
   async close() {
@@ -534,10 +592,13 @@ export async function runToEnd(tab, input) {
 // Within a describe: the engine started before its tests and closed after
 // them.  check(title, body) adds a test named "LABEL: title" that, where
 // the engine cannot run here (or cannot show the dark scheme), is skipped
-// with the reason; engine() is the engine while the tests run.
+// with the reason; once the page has failed to load, every later test is
+// skipped, so that the suite ends on that one failure; engine() is the
+// engine while the tests run.
 export function useEngine(name, env, {dark = false, label = name} = {}) {
   let engine = null;
   let cannot = null;
+  let neverLoaded = null;
   before(async () => {
     const started = await startEngine(name, env, {dark});
     engine = started.engine ?? null;
@@ -557,7 +618,19 @@ export function useEngine(name, env, {dark = false, label = name} = {}) {
       t.skip(cannot);
       return;
     }
-    await body(t);
+    if (neverLoaded) {
+      t.skip(`not run: ${neverLoaded}; an earlier test failed on it`);
+      return;
+    }
+    try {
+      await body(t);
+    } catch (error) {
+      if (error instanceof PageNeverLoaded) {
+        neverLoaded = error.message;
+        console.log(`${label}: ${neverLoaded}; the tests after this one are not run`);
+      }
+      throw error;
+    }
   });
   return {check, engine: () => engine};
 }

@@ -5,8 +5,9 @@
 // the stray-key rule, earlier sheets, Run again, a link, copy and print
 // where the engine allows them.  Chromium's phone emulation and CPU
 // throttling are tested in sheets.test.mjs.
-// Environment as for page.test.mjs: MODPOW_WEB_PAGE, MODPOW_SHEET,
-// MODPOW_RUN_CASES, MODPOW_CHROMIUM.
+// Environment: MODPOW_WEB_PAGE, the built page; MODPOW_SHEET, the native
+// program; MODPOW_RUN_CASES, the tool that writes the whole-run table;
+// MODPOW_CHROMIUM, the browser.
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import {existsSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
@@ -67,6 +68,9 @@ for (const name of engineNames) {
       for (const c of cases) {
         const tab = await open();
         const got = await runToEnd(tab, c.input);
+        // The table is the native program's own run: input on a pipe, in a
+        // new session with no terminal.
+        assert.deepEqual(runNative(c.input), {out: c.out, err: c.err, status: c.status}, `${c.name}: the native program`);
         assert.deepEqual({out: got.out, err: got.err, status: got.status},
           {out: c.out, err: c.err, status: String(c.status)}, c.name);
       }
@@ -79,6 +83,12 @@ for (const name of engineNames) {
         await tab.typeLine(n);
       }
       assert.equal(await tab.until('key', 'ended'), 'key');
+      // Each line a block of its own, its line end inside it.
+      const html = await tab.evaluate(() => document.getElementById('transcript').innerHTML);
+      assert.match(html, new RegExp('^<span class="row">Please enter your number: <span class="typed">3\n</span></span>' +
+        '<span class="row">Please enter your power \\(up to 255\\): <span class="typed">5\n</span></span>' +
+        '<span class="row">Please enter your mod: <span class="typed">7\n</span></span>' +
+        '<span class="row">Your power in binary is: 00000101\n</span><span class="row">\n</span>'));
       const got = await readTranscript(tab);
       assert.equal(got.typed, '3\n5\n7\n');
       assert.equal(got.out, runNative('3 5 7\n').out);
@@ -143,6 +153,7 @@ for (const name of engineNames) {
         const got = await readTranscript(tab);
         assert.equal(got.status, '130');
         assert.equal(got.out, 'Please enter your number: Please enter your power (up to 255): ');
+        assert.equal(got.err, '');
       });
 
       // The letters of Ctrl+C and Ctrl+D, typed without Ctrl, are text.
@@ -204,16 +215,19 @@ for (const name of engineNames) {
       });
     });
 
-    check('Run again by Enter and by the button, each sheet kept until Clear', async () => {
+    check('Run again by Enter and by the button, each a fresh run, each sheet kept until Clear', async () => {
       const tab = await open();
       await workedTo(tab, 'key');
       await tab.press('Enter');
       await tab.until('ended');
+      assert.match(await tab.text('#status'), /^Finished\. Exit status 0\.$/);
       await tab.press('Enter');
       await tab.until('input');
+      assert.equal((await readTranscript(tab)).out, 'Please enter your number: ');
       await workedTo(tab, 'key', '3 x');
       await tab.press('q');
       await tab.until('ended');
+      assert.equal((await readTranscript(tab)).status, '1');
       await tab.click('#again');
       await tab.until('input');
       const earlier = await readEarlier(tab);
@@ -225,6 +239,8 @@ for (const name of engineNames) {
       assert.equal(await tab.evaluate(() => document.getElementById('earlier').getClientRects().length), 0,
         'the emptied "Earlier sheets" is still shown, its heading and Clear over no sheet');
       assert.equal(await tab.state(), 'input');
+      const got = await runToEnd(tab, '2 3 100\n');
+      assert.deepEqual({out: got.out, status: got.status}, {out: runNative('2 3 100\n').out, status: '0'});
     });
 
     check('each finished sheet explained on its own numbers, every figure exact', async () => {

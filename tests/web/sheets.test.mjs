@@ -8,109 +8,42 @@
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
-import {after, before, describe, test} from 'node:test';
+import {before, describe} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {launch, readEarlier, readTranscript, runNative, setUpSuite} from './browser.mjs';
+import {readEarlier, readTranscript, runNative, setUpSuite} from './browser.mjs';
+import {useEngine} from './engines.mjs';
 
 const env = process.env;
 const pageUrl = env.MODPOW_WEB_PAGE ? pathToFileURL(env.MODPOW_WEB_PAGE).href : '';
 
-const {skipWhy, puppeteer} = await setUpSuite(env);
+const {skipWhy} = await setUpSuite(env);
 
-// A phone as Chromium emulates it, and a desktop of the common size.
-const phone = {name: 'phone', viewport: {width: 390, height: 844, isMobile: true, hasTouch: true}};
-const desktop = {name: 'desktop', viewport: {width: 1366, height: 768}};
+// A phone as Chromium emulates it, and a desktop of the common size: size
+// is what the driver opens (engines.mjs), viewport what a test resizes.
+const phone = {name: 'phone', size: {width: 390, height: 844, phone: true},
+  viewport: {width: 390, height: 844, isMobile: true, hasTouch: true}};
+const desktop = {name: 'desktop', size: {width: 1366, height: 768}, viewport: {width: 1366, height: 768}};
 // What an on-screen keyboard leaves of the phone's height.
 const keyboardUp = {...phone.viewport, height: 380};
 
-let browser;
-
-// One tab on the page, driven as a person on the device would drive it.
-class Tab {
-  static async open(device) {
-    const tab = new Tab();
-    tab.device = device;
-    tab.page = await browser.newPage();
-    await tab.page.setViewport(device.viewport);
-    tab.cdp = await tab.page.createCDPSession();
-    await tab.page.goto(pageUrl);
-    await tab.until('input');
-    return tab;
+// A new run, as the device starts one: a tap on the button, or Enter.
+async function runAgain(tab) {
+  if (tab.phone) {
+    await tab.tap('#again');
+  } else {
+    await tab.press('Enter');
   }
+  await tab.until('input');
+}
 
-  async close() {
-    await this.page.close();
+// 3 5 7 typed a line a time, up to the key wait.
+async function workSheet(tab, numbers = ['3', '5', '7']) {
+  for (const n of numbers) {
+    assert.equal(await tab.until('input', 'key', 'ended'), 'input');
+    await tab.typeLine(n);
   }
-
-  async until(...states) {
-    await this.page.waitForFunction(
-      (wanted) => wanted.includes(document.body.dataset.state), {timeout: 10000}, states);
-    return this.state();
-  }
-
-  state() {
-    return this.page.evaluate(() => document.body.dataset.state);
-  }
-
-  // A key as an Android keyboard sends it: "Unidentified" (229), then its
-  // text as inserted text, then the key's release.
-  async androidKey(text) {
-    const key = {key: 'Unidentified', code: '', windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229};
-    await this.cdp.send('Input.dispatchKeyEvent', {type: 'rawKeyDown', ...key});
-    await this.cdp.send('Input.insertText', {text});
-    await this.cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', ...key});
-  }
-
-  // A line typed on the device: on the phone key by key as its keyboard
-  // sends them, then its Enter; on the desktop as a keyboard types.
-  async typeLine(text) {
-    if (this.device === phone) {
-      for (const ch of text) {
-        await this.androidKey(ch);
-      }
-    } else {
-      await this.page.type('#line', text);
-    }
-    await this.page.keyboard.press('Enter');
-  }
-
-  // A new run, as the device starts one: a tap on the button, or Enter.
-  async runAgain() {
-    if (this.device === phone) {
-      await this.page.tap('#again');
-    } else {
-      await this.page.keyboard.press('Enter');
-    }
-    await this.until('input');
-  }
-
-  // 3 5 7 typed a line a time, up to the key wait.
-  async workSheet(numbers = ['3', '5', '7']) {
-    for (const n of numbers) {
-      assert.equal(await this.until('input', 'key', 'ended'), 'input');
-      await this.typeLine(n);
-    }
-    return this.until('key', 'ended');
-  }
-
-  async chord(...keys) {
-    for (const key of keys) {
-      await this.page.keyboard.down(key);
-    }
-    for (const key of [...keys].reverse()) {
-      await this.page.keyboard.up(key);
-    }
-  }
-
-  text(selector) {
-    return this.page.$eval(selector, (el) => el.textContent);
-  }
-
-  // The page as the next paint shows it.
-  nextFrame() {
-    return this.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
-  }
+  return tab.until('key', 'ended');
 }
 
 // Whether each element is wholly inside the visual viewport: what is
@@ -145,15 +78,6 @@ function inView(tab, selectors) {
   }, selectors);
 }
 
-// A tab on the device for the length of body(tab), closed whatever happens.
-async function onTab(device, body) {
-  const tab = await Tab.open(device);
-  try {
-    await body(tab);
-  } finally {
-    await tab.close();
-  }
-}
 
 function allTrue(where, seen) {
   for (const [what, shown] of Object.entries(seen)) {
@@ -175,13 +99,22 @@ async function emptyClipboard(tab) {
 const native357 = () => runNative('3 5 7\n');
 
 describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
+  const {check, engine} = useEngine('chromium', env);
   before(async () => {
-    browser = await launch(puppeteer, env.MODPOW_CHROMIUM);
-    await browser.defaultBrowserContext().overridePermissions('file://', ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    await engine()?.browser.defaultBrowserContext().overridePermissions('file://',
+      ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
   });
-  after(async () => {
-    await browser?.close();
-  });
+
+  // A tab on the device for the length of body(tab), closed whatever happens.
+  async function onTab(device, body) {
+    const tab = await engine().open(pageUrl, device.size);
+    try {
+      await tab.until('input');
+      await body(tab);
+    } finally {
+      await tab.close();
+    }
+  }
 
   describe('nothing of the key that ends the wait reaches the next run', () => {
     // How each gesture ends the wait of a sheet for 9 5 7; the next sheet
@@ -199,7 +132,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
         await tab.cdp.send('Input.insertText', {text: '4'});
       }],
       ['text that arrives after the run ended', async (tab) => {
-        await tab.page.keyboard.press('x');
+        await tab.press('x');
         await tab.until('ended');
         await tab.page.focus('#line');
         await tab.page.keyboard.sendCharacter('4');
@@ -214,17 +147,17 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
     ];
     for (const device of [phone, desktop]) {
       for (const [name, end] of endings) {
-        test(`${device.name}: ${name}`, async () => {
+        check(`${device.name}: ${name}`, async () => {
           await onTab(device, async (tab) => {
-            assert.equal(await tab.workSheet(['9', '5', '7']), 'key');
+            assert.equal(await workSheet(tab, ['9', '5', '7']), 'key');
             await end(tab);
             await tab.until('ended');
             const first = await readTranscript(tab.page);
             assert.equal(first.typed, '9\n5\n7\n');
             assert.equal(first.status, '0');
-            assert.equal(await tab.page.$eval('#line', (l) => l.value), '', 'text left on the line');
-            await tab.runAgain();
-            assert.equal(await tab.workSheet(), 'key');
+            assert.equal(await tab.evaluate(() => document.getElementById('line').value), '', 'text left on the line');
+            await runAgain(tab);
+            assert.equal(await workSheet(tab), 'key');
             const got = await readTranscript(tab.page);
             assert.equal(got.typed, '3\n5\n7\n');
             assert.equal(got.out, native357().out);
@@ -237,12 +170,12 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
       }
     }
 
-    test('Enter pressed twice at the wait starts the next run, with the sheet kept', async () => {
+    check('Enter pressed twice at the wait starts the next run, with the sheet kept', async () => {
       await onTab(desktop, async (tab) => {
-        await tab.workSheet();
-        await tab.page.keyboard.press('Enter');
+        await workSheet(tab);
+        await tab.press('Enter');
         await tab.until('ended');
-        await tab.page.keyboard.press('Enter');
+        await tab.press('Enter');
         await tab.until('input');
         const earlier = await readEarlier(tab.page);
         assert.equal(earlier.length, 1);
@@ -257,7 +190,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
   describe('a key held at the wait', () => {
     const look = () => ({scrolled: window.scrollY, focus: document.activeElement.id});
     for (const [name, key] of [['Page Up', 'PageUp'], ['Tab', 'Tab']]) {
-      test(name, async () => {
+      check(name, async () => {
         await onTab(desktop, async (tab) => {
           // A page long enough to scroll: two sheets.
           for (const line of ['123456789 255 2147483647', '3 5 7']) {
@@ -266,9 +199,9 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
             if (line === '3 5 7') {
               break;
             }
-            await tab.page.keyboard.press('x');
+            await tab.press('x');
             await tab.until('ended');
-            await tab.runAgain();
+            await runAgain(tab);
           }
           await tab.page.keyboard.down(key);
           await tab.until('ended');
@@ -289,14 +222,14 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
 
   // A composition (an input method, a phone keyboard's word) begun at a
   // prompt is the run's: its text stays on the line and is sent.
-  test('a composition at a prompt is sent as composed', async () => {
+  check('a composition at a prompt is sent as composed', async () => {
     await onTab(phone, async (tab) => {
       await tab.page.focus('#line');
       await tab.cdp.send('Input.imeSetComposition', {text: '３', selectionStart: 1, selectionEnd: 1});
       await tab.cdp.send('Input.insertText', {text: '３'});
       await tab.cdp.send('Input.insertText', {text: ' 5 7'});
-      assert.equal(await tab.page.$eval('#line', (l) => l.value), '３ 5 7');
-      await tab.page.keyboard.press('Enter');
+      assert.equal(await tab.evaluate(() => document.getElementById('line').value), '３ 5 7');
+      await tab.press('Enter');
       await tab.until('key');
       const got = await readTranscript(tab.page);
       assert.deepEqual({typed: got.typed, out: got.out}, {typed: '3 5 7\n', out: native357().out});
@@ -304,7 +237,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
   });
 
   describe('earlier sheets', () => {
-    test('each finished run is kept, in order, with its end line, until Clear', async () => {
+    check('each finished run is kept, in order, with its end line, until Clear', async () => {
       await onTab(desktop, async (tab) => {
         const runs = [['3 5 7', '0', /^Finished\./], ['3 x', '1', /could not be worked/], ['^C', '130', /stopped/]];
         for (const [input] of runs) {
@@ -313,10 +246,10 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
           } else {
             await tab.typeLine(input);
             await tab.until('key');
-            await tab.page.keyboard.press('q');
+            await tab.press('q');
           }
           await tab.until('ended');
-          await tab.runAgain();
+          await runAgain(tab);
         }
         const earlier = await readEarlier(tab.page);
         assert.equal(earlier.length, runs.length);
@@ -333,7 +266,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
         });
         await tab.typeLine('2');
         await tab.until('input');
-        await tab.page.click('#clear');
+        await tab.click('#clear');
         assert.deepEqual(await readEarlier(tab.page), []);
         // The current run goes on, untouched.
         assert.equal((await readTranscript(tab.page)).typed, '2\n');
@@ -343,20 +276,20 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
       });
     });
 
-    test('Copy sheet copies that run as shown, without its end line', async () => {
+    check('Copy sheet copies that run as shown, without its end line', async () => {
       await onTab(phone, async (tab) => {
-        await tab.workSheet();
-        await tab.page.tap('#transcript');
+        await workSheet(tab);
+        await tab.tap('#transcript');
         await tab.until('ended');
         const shown = await tab.text('#transcript');
         await emptyClipboard(tab);
-        await tab.page.tap('#copy');
+        await tab.tap('#copy');
         assert.equal(await clipboard(tab), shown);
-        await tab.runAgain();
+        await runAgain(tab);
         await tab.typeLine('3 x');
         await tab.until('key');
         await emptyClipboard(tab);
-        await tab.page.tap('#earlier .sheet .copy');
+        await tab.tap('#earlier .sheet .copy');
         assert.equal(await clipboard(tab), shown);
         assert.match(shown, /^Please enter your number: 3\nPlease enter your power/);
         assert.ok(shown.endsWith('Press any key to exit...'), 'the copy has more than the sheet');
@@ -382,15 +315,15 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
       }, 'This browser did not allow the copy: select the sheet and copy it instead.', false],
     ];
     for (const [name, limit, note, copies] of ways) {
-      test(name, async () => {
+      check(name, async () => {
         await onTab(desktop, async (tab) => {
-          await tab.workSheet();
-          await tab.page.keyboard.press('x');
+          await workSheet(tab);
+          await tab.press('x');
           await tab.until('ended');
           const shown = await tab.text('#transcript');
           await emptyClipboard(tab);
           await tab.page.evaluate(limit);
-          await tab.page.click('#copy');
+          await tab.click('#copy');
           await tab.page.waitForFunction(() => document.getElementById('note').textContent !== '', {timeout: 5000});
           assert.equal(await tab.text('#note'), note);
           assert.equal(await clipboard(tab), copies ? shown : '');
@@ -412,17 +345,17 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
       ['a phone zoomed in twice by a pinch, on its first sheet', phone, phone.viewport, 2],
     ];
     for (const [name, device, viewport, pinch] of views) {
-      test(name, async () => {
+      check(name, async () => {
         await onTab(device, async (tab) => {
           if (pinch) {
             await tab.cdp.send('Emulation.setPageScaleFactor', {pageScaleFactor: pinch});
           } else {
             await tab.typeLine('123456789 255 2147483647');
             await tab.until('key');
-            await tab.page.keyboard.press('x');
+            await tab.press('x');
             await tab.until('ended');
             await tab.page.setViewport({...device.viewport, ...viewport});
-            await tab.runAgain();
+            await runAgain(tab);
           }
           for (const n of ['3', '5', '7']) {
             await tab.until('input');
@@ -432,9 +365,9 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
           await tab.until('key');
           allTrue('the wait', await inView(tab, ['#line', '#status']));
           if (device === phone && !pinch) {
-            await tab.page.tap('#transcript');
+            await tab.tap('#transcript');
           } else {
-            await tab.page.keyboard.press('x');
+            await tab.press('x');
           }
           await tab.until('ended');
           const end = await inView(tab, ['#status', '#again']);
@@ -475,13 +408,13 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
   // the lines to come.  A phone on its side, scrolled to the foot of the
   // page (the help, the keys), its keyboard coming up: that one line comes
   // back into view, not only the room below it.
-  test('on a phone on its side at a first prompt, the keyboard coming up brings the sheet\'s line into view',
+  check('on a phone on its side at a first prompt, the keyboard coming up brings the sheet\'s line into view',
     async () => {
       await onTab(phone, async (tab) => {
-        await tab.workSheet();
-        await tab.page.keyboard.press('x');
+        await workSheet(tab);
+        await tab.press('x');
         await tab.until('ended');
-        await tab.runAgain();
+        await runAgain(tab);
         const landscape = {...phone.viewport, width: 844, height: 300};
         await tab.page.setViewport(landscape);
         await tab.page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
@@ -492,13 +425,13 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
 
   // The on-screen keyboard coming up while the reader has scrolled up the
   // sheet: the line comes back into what is left of the screen.
-  test('a phone keyboard that comes up while the page is scrolled up brings the line back', async () => {
+  check('a phone keyboard that comes up while the page is scrolled up brings the line back', async () => {
     await onTab(phone, async (tab) => {
       await tab.typeLine('123456789 255 2147483647');
       await tab.until('key');
-      await tab.page.tap('#transcript');
+      await tab.tap('#transcript');
       await tab.until('ended');
-      await tab.runAgain();
+      await runAgain(tab);
       await tab.typeLine('3');
       await tab.until('input');
       // The view moves once, at the next frame, after each change: the
@@ -518,12 +451,12 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
   // ring (3 px and 2 px apart) and some room: never cut by the edge.
   describe('Run again in view with its focus ring', () => {
     for (const [name, viewport] of [['keyboard down', phone.viewport], ['keyboard up', {...phone.viewport, height: 420}]]) {
-      test(`a phone, ${name}`, async () => {
+      check(`a phone, ${name}`, async () => {
         await onTab(phone, async (tab) => {
           await tab.page.setViewport(viewport);
           for (const numbers of [['7', '123', '221'], ['123456789', '255', '2147483647'], ['3', '5', '7']]) {
-            assert.equal(await tab.workSheet(numbers), 'key');
-            await tab.page.tap('#transcript');
+            assert.equal(await workSheet(tab, numbers), 'key');
+            await tab.tap('#transcript');
             await tab.until('ended');
             const room = await tab.page.evaluate(async () => {
               await new Promise((resolve) => requestAnimationFrame(resolve));
@@ -534,7 +467,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
             });
             assert.ok(room.above >= 0 && room.below >= 0,
               `after ${numbers.join(' ')}: ${JSON.stringify(room)} px of room above and below the ring`);
-            await tab.runAgain();
+            await runAgain(tab);
           }
         });
       });
@@ -542,7 +475,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
   });
 
   describe('words', () => {
-    test('the status at the wait, and at the end for each way a run ends', async () => {
+    check('the status at the wait, and at the end for each way a run ends', async () => {
       const ends = [['3 5 7', '0', /^Finished\. Exit status 0\.$/],
         ['3 x', '1', /^These numbers could not be worked; the message above says why\. Exit status 1\.$/],
         [null, '130', /^The run was stopped\. Exit status 130\.$/]];
@@ -554,13 +487,13 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
             await tab.typeLine(input);
             await tab.until('key');
             assert.match(await tab.text('#status'), /^Tap the sheet or press any key to finish\.$/);
-            await tab.page.tap('#transcript');
+            await tab.tap('#transcript');
           }
           await tab.until('ended');
           assert.equal((await readTranscript(tab.page)).status, status);
           assert.match(await tab.text('#status'), words);
-          assert.equal(await tab.page.$eval('#status small', (s) => s.textContent), `Exit status ${status}.`);
-          await tab.runAgain();
+          assert.equal(await tab.text('#status small'), `Exit status ${status}.`);
+          await runAgain(tab);
         }
       });
     });
@@ -571,7 +504,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
     // together at the wait.  The input keeps one name and no description,
     // so that nothing is said twice when the focus or the reading passes
     // it.
-    test('a screen reader is told each question once, and the input keeps its name', async () => {
+    check('a screen reader is told each question once, and the input keeps its name', async () => {
       await onTab(phone, async (tab) => {
         // Told once the page has loaded and drawn a frame: waited for.
         const told = async () => {
@@ -597,17 +530,17 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
       });
     });
 
-    test('Send does what Enter does', async () => {
+    check('Send does what Enter does', async () => {
       await onTab(phone, async (tab) => {
         await tab.page.focus('#line');
         await tab.cdp.send('Input.insertText', {text: '3 5 7'});
-        await tab.page.tap('#send');
+        await tab.tap('#send');
         await tab.until('key');
         assert.equal(await tab.page.evaluate(() => document.activeElement.id), 'line', 'Send took the focus');
-        await tab.page.tap('#send');
+        await tab.tap('#send');
         await tab.until('ended');
         assert.equal((await readTranscript(tab.page)).out, native357().out);
-        await tab.page.tap('#send');
+        await tab.tap('#send');
         await tab.until('input');
         assert.equal((await readEarlier(tab.page)).length, 1);
       });
@@ -621,11 +554,11 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
       ['a full-width minus and an ideographic space', '\uff0d3\u30005 7', '-3 5 7'],
     ];
     for (const [name, typed, sent] of forms) {
-      test(name, async () => {
+      check(name, async () => {
         await onTab(phone, async (tab) => {
           await tab.page.focus('#line');
           await tab.cdp.send('Input.insertText', {text: typed});
-          await tab.page.keyboard.press('Enter');
+          await tab.press('Enter');
           await tab.until('key', 'ended');
           const got = await readTranscript(tab.page);
           const native = runNative(`${sent}\n`);
@@ -636,7 +569,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
       });
     }
 
-    test('pasted lines are sent normalised', async () => {
+    check('pasted lines are sent normalised', async () => {
       await onTab(desktop, async (tab) => {
         await tab.page.evaluate((pasted) => {
           const data = new DataTransfer();
@@ -658,9 +591,9 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
       ['F5'], ['F11'], ['F12'], ['Alt', 'ArrowLeft'], ['Alt', 'ArrowRight']];
     const ending = [['Control', 'c'], ['Control', 'd'], ['Control', 'Alt', 'q']];
 
-    test('pass to the browser and leave the wait on', async () => {
+    check('pass to the browser and leave the wait on', async () => {
       await onTab(desktop, async (tab) => {
-        await tab.workSheet();
+        await workSheet(tab);
         await tab.page.evaluate(() => {
           window.keptFromBrowser = [];
           window.addEventListener('keydown', (e) => {
@@ -678,9 +611,9 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
     });
 
     for (const keys of ending) {
-      test(`${keys.join('+')} is a key of the terminal's and ends it`, async () => {
+      check(`${keys.join('+')} is a key of the terminal's and ends it`, async () => {
         await onTab(desktop, async (tab) => {
-          await tab.workSheet();
+          await workSheet(tab);
           await tab.chord(...keys);
           await tab.until('ended');
           assert.equal((await readTranscript(tab.page)).status, '0');
@@ -688,7 +621,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
       });
     }
 
-    test('Ctrl+C with a selection copies it, at a prompt, at the wait and at the end', async () => {
+    check('Ctrl+C with a selection copies it, at a prompt, at the wait and at the end', async () => {
       await onTab(desktop, async (tab) => {
         const selectSheet = () => tab.page.evaluate(() => {
           const range = document.createRange();
@@ -698,7 +631,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
           return String(getSelection());
         });
         await tab.typeLine('3');
-        for (const [state, next] of [['input', () => tab.typeLine('5 7')], ['key', () => tab.page.keyboard.press('x')],
+        for (const [state, next] of [['input', () => tab.typeLine('5 7')], ['key', () => tab.press('x')],
           ['ended', null]]) {
           await tab.until(state);
           const selected = await selectSheet();
@@ -717,39 +650,39 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
     });
   });
 
-  test('axe finds no violation on the phone, at the wait and at the end, with an earlier sheet', async () => {
+  check('axe finds no violation on the phone, at the wait and at the end, with an earlier sheet', async () => {
     const require = createRequire(import.meta.url);
     const axeSource = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
     await onTab(phone, async (tab) => {
       await tab.typeLine('3 x');
       await tab.until('key');
-      await tab.page.tap('#transcript');
+      await tab.tap('#transcript');
       await tab.until('ended');
-      await tab.runAgain();
+      await runAgain(tab);
       await tab.page.setViewport(keyboardUp);
-      await tab.workSheet();
+      await workSheet(tab);
       await tab.page.evaluate(axeSource);
       const check = () => tab.page.evaluate(async () => {
         const result = await window.axe.run(document);
         return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
       });
       assert.deepEqual(await check(), []);
-      await tab.page.tap('#transcript');
+      await tab.tap('#transcript');
       await tab.until('ended');
       assert.deepEqual(await check(), []);
     });
   });
 
-  test('printed: the title and version, then every sheet after a rule, black on white', async () => {
+  check('printed: the title and version, then every sheet after a rule, black on white', async () => {
     await onTab(desktop, async (tab) => {
       await tab.typeLine('3 300 0');
       await tab.until('key');
-      await tab.page.keyboard.press('x');
+      await tab.press('x');
       await tab.until('ended');
-      await tab.runAgain();
+      await runAgain(tab);
       await tab.typeLine('123456789 255 2147483647');
       await tab.until('key');
-      await tab.page.keyboard.press('x');
+      await tab.press('x');
       await tab.until('ended');
       await tab.page.emulateMediaType('print');
       const view = await tab.page.evaluate(() => {
