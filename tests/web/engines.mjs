@@ -213,8 +213,9 @@ class Tab {
 
   // The page looked away from and at again, as a student switches to
   // another tab or app and back, or wakes a phone: hide() and show() are
-  // the engine's own ways, and the page must have seen itself hidden.
-  async lookAway() {
+  // the engine's own ways, and the page must have seen itself hidden;
+  // meanwhile() is done while it is hidden (a new version put up).
+  async lookAway(meanwhile = async () => {}) {
     await this.evaluate(() => {
       window.testWasHidden = false;
       document.addEventListener('visibilitychange', () => {
@@ -225,6 +226,7 @@ class Tab {
     if (!await this.eventually(() => window.testWasHidden)) {
       throw new Error('the page never saw itself hidden');
     }
+    await meanwhile();
     await this.show();
     if (!await this.eventually(() => document.visibilityState === 'visible')) {
       throw new Error('the page never saw itself shown again');

@@ -50,9 +50,11 @@ const cases = skipWhy ? [] : runCases();
 
 // Sheets explained on their own numbers: those whose answer is on no line
 // of its own (a product already reduced, a negative residue, no product
-// line, a first row not reduced), squares past 32 bits, a negative mod,
-// powers of 0 and 255, and the largest numbers.
+// line, row 8 alone, a first row not reduced), one picked row, squares
+// past 32 bits, a negative mod (with a negative answer too), powers of 0
+// and 255, and the largest numbers.
 const explainedSheets = ['3 5 7', '3 13 19', '2 3 100', '2147483647 255 2147483646', '-3 5 7', '14 1 7', '14 8 7',
+  '7 128 7', '-3 5 -7', '3 8 7',
   '-46341 3 2147483647', '3 200 -7', '5 0 7', '5 0 1', '0 1 7', '-2147483648 255 2147483647',
   '2147483647 255 -2147483648', '-2147483648 1 -1'];
 
@@ -250,6 +252,9 @@ for (const name of engineNames) {
         await tab.press('q');
         await tab.until('ended');
         checkExplanation(await readExplanation(tab), input, runNative(`${input}\n`).out);
+        assert.deepEqual(await tab.evaluate(() => ({focus: document.activeElement.id,
+          spoken: document.getElementById('spoken').textContent})), {focus: 'again', spoken: ''},
+        `the end of ${input}: Run again focused, nothing left to be spoken`);
         await tab.press('Enter');
         await tab.until('input');
       }
@@ -259,6 +264,21 @@ for (const name of engineNames) {
     // Run again, opened with Enter and closed with Space, the run's own keys
     // left alone; kept with its sheet, gone at Clear; none for a run that
     // could not be worked or was stopped.
+    // A student who opened the explanation and runs again finds it as it
+    // was left, open, with its sheet among the earlier ones.
+    check('an explanation opened stays open when its sheet joins the earlier ones', async () => {
+      const tab = await open();
+      await workedTo(tab, 'key');
+      await tab.press('q');
+      await tab.until('ended');
+      await tab.click('#transcript + details.explain summary');
+      assert.equal(await tab.evaluate(() => document.querySelector('#transcript + details.explain').open), true);
+      await tab.click('#again');
+      await tab.until('input');
+      assert.deepEqual(await tab.evaluate(() => [...document.querySelectorAll('#earlier .sheet details.explain')]
+        .map((details) => details.open)), [true]);
+    });
+
     check('a sheet\'s explanation by keyboard, kept with its sheet until Clear, none for a sheet not worked',
       async () => {
         const tab = await open();

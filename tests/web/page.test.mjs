@@ -266,22 +266,82 @@ describe('the web page', {skip: skipWhy ?? false}, () => {
 
   // The explanation does the arithmetic between the sheet's own lines: a
   // line that does not follow from the one before (a slip put into the
-  // sheet as shown, during the key wait) is named, never smoothed over.
-  check('an explanation names the lines that do not follow from their arithmetic', async () => {
+  // sheet as shown, during the key wait) is named, never smoothed over;
+  // a slip in the last line also marks the answer.
+  describe('an explanation names the lines that do not follow from their arithmetic', () => {
+    const slips = [
+      {where: 'a row', numbers: '3 5 7', from: '2^2 (mod 7) = 4', to: '2^2 (mod 7) = 5',
+        wrong: ['2^2 (mod 7) = 5', '4^2 (mod 7) = 2', '=3*4* (mod 7)'], answer: false,
+        says: /does not follow from the arithmetic: 2\^2 = 4, which leaves 4, not 5, when divided by 7/},
+      {where: 'the last line', numbers: '3 5 7', from: '=5* (mod 7)', to: '=6* (mod 7)',
+        wrong: ['=3*4* (mod 7)'], answer: true, says: /does not follow from the arithmetic/},
+    ];
+    for (const slip of slips) {
+      check(`a slip in ${slip.where}`, async () => {
+        await fresh();
+        await tab.typeLine(slip.numbers);
+        await tab.until('key');
+        await tab.evaluate((from, to) => {
+          const row = [...document.querySelectorAll('#transcript .row')].find((r) => r.textContent === `${from}\n`);
+          row.firstChild.data = `${to}\n`;
+        }, slip.from, slip.to);
+        await tab.press('q');
+        await tab.until('ended');
+        const marked = await tab.evaluate(() => ({
+          steps: [...document.querySelectorAll('#transcript + .explain .step.wrong')].map((w) => w.dataset.line),
+          answer: document.querySelector('#transcript + .explain .answer').classList.contains('wrong'),
+        }));
+        assert.deepEqual(marked, {steps: slip.wrong, answer: slip.answer});
+        assert.match(await tab.text('#transcript + .explain .wrong'), slip.says);
+      });
+    }
+  });
+
+  // The explanation is the page's reading of the sheet; a sheet that it
+  // cannot read (here its table cut short, as no run writes it) must not
+  // break the run's end: Run again focused, nothing left to be spoken.
+  check('a sheet that its explanation cannot read still ends its run', async () => {
     await fresh();
-    await tab.typeLine('3 5 7');
+    await tab.typeLine('3 128 7');
     await tab.until('key');
     await tab.evaluate(() => {
-      const row = [...document.querySelectorAll('#transcript .row')].find((r) => r.textContent === '2^2 (mod 7) = 4\n');
-      row.firstChild.data = '2^2 (mod 7) = 5\n';
+      const rows = [...document.querySelectorAll('#transcript .row')].filter((r) => /\^2 \(mod 7\)/.test(r.textContent));
+      rows.forEach((row) => row.remove());
     });
     await tab.press('q');
     await tab.until('ended');
-    const wrong = await tab.evaluate(() => [...document.querySelectorAll('#transcript + .explain .wrong')]
-      .map((w) => w.dataset.line));
-    assert.deepEqual(wrong, ['2^2 (mod 7) = 5', '4^2 (mod 7) = 2', '=3*4* (mod 7)']);
-    assert.match(await tab.text('#transcript + .explain .wrong'),
-      /does not follow from the arithmetic: 2\^2 = 4, which leaves 4, not 5, when divided by 7/);
+    assert.deepEqual(await tab.evaluate(() => ({focus: document.activeElement.id,
+      spoken: document.getElementById('spoken').textContent, copy: !document.getElementById('copy').hidden})),
+    {focus: 'again', spoken: '', copy: true});
+    await tab.press('Enter');
+    await tab.until('input');
+  });
+
+  // A run that the browser could not run has an empty sheet: nothing to
+  // copy, so no Copy sheet.
+  check('a run that the browser could not run offers no Copy sheet', async () => {
+    await openTab(pageUrl, (page) => page.evaluateOnNewDocument(() => {
+      let made;
+      Object.defineProperty(window, 'createModpowSheet', {
+        configurable: true,
+        get: () => made && ((options) => made(options).then((instance) => ({
+          ccall: () => Promise.reject(new Error('refused for the test')),
+          instance,
+        }))),
+        set: (runtime) => {
+          made = runtime;
+        },
+      });
+    }));
+    await tab.until('ended');
+    const shown = await tab.evaluate(() => ({
+      status: document.getElementById('status').textContent,
+      sheet: document.getElementById('transcript').textContent,
+      copy: !document.getElementById('copy').hidden,
+      again: !document.getElementById('again').hidden,
+    }));
+    assert.match(shown.status, /^The program could not run in this browser: Error: refused for the test\./);
+    assert.deepEqual({sheet: shown.sheet, copy: shown.copy, again: shown.again}, {sheet: '', copy: false, again: true});
   });
 
   describe('a link opens an exercise', () => {

@@ -94,6 +94,14 @@ async function putSite(root, version = null, {minified = false} = {}) {
 }
 
 // Waits until a service worker controls the page.
+// How long the worker answers for the server's build from what it last
+// heard, read from the worker itself.
+function workerSeenForMs() {
+  const found = /var seenForMs = (\d+);/.exec(readFileSync(join(env.MODPOW_WEB_SITE, 'sw.js'), 'utf8'));
+  assert.ok(found, 'the worker names no seenForMs');
+  return Number(found[1]);
+}
+
 async function controlled(tab) {
   const deadline = Date.now() + 15000;
   while (!await tab.evaluate(() => Boolean(navigator.serviceWorker?.controller))) {
@@ -335,10 +343,17 @@ for (const name of engineNames) {
         await controlled(tab);
         const first = await shownVersion(tab);
         const worker = sizes(root)[1];
-        await putSite(root, sameLength(first), {minified: true});
-        dateSite(root);
-        assert.equal(sizes(root)[1], worker, 'the new worker is not of the same size as the old');
+        // Looked at once already: the worker has heard the server's build
+        // then, and may answer from that for a while (seenForMs), no longer.
         await tab.lookAway();
+        assert.equal(await tab.evaluate(() => document.body.dataset.update ?? ''), '', 'a newer version before one');
+        await pause(workerSeenForMs() + 1000);
+        // The new version goes up while the student is away from the page.
+        await tab.lookAway(async () => {
+          await putSite(root, sameLength(first), {minified: true});
+          dateSite(root);
+          assert.equal(sizes(root)[1], worker, 'the new worker is not of the same size as the old');
+        });
         const deadline = Date.now() + 15000;
         while (await tab.evaluate(() => document.body.dataset.update ?? '') !== 'ready') {
           assert.ok(Date.now() < deadline, 'the page looked at again never said that a newer version is ready');

@@ -57,6 +57,18 @@ function waiting() {
   speech.speak(words);
 }
 
+// The finished sheet's explanation, or null.  It is the page's own reading
+// of the program's sheet: whatever goes wrong in it, the run's end (Run
+// again focused, nothing left to be spoken) goes on, without it.
+function explainedSheet() {
+  try {
+    return explanation.make(sheetRows.lines(transcript));
+  } catch (error) {
+    console.error('modpow-sheet: the sheet could not be explained:', error);
+    return null;
+  }
+}
+
 // typed: what was sent to the program, for the sheet's link.
 function ended(status, words, typed) {
   body.dataset.exitStatus = String(status);
@@ -65,7 +77,7 @@ function ended(status, words, typed) {
   // A sheet that was worked is offered its explanation, closed, just
   // after it and outside it, so that its text, its copy and its link
   // stay the program's own.
-  explained = status === 0 ? explanation.make(sheetRows.lines(transcript)) : null;
+  explained = status === 0 ? explainedSheet() : null;
   if (explained) {
     transcript.after(explained);
   }
