@@ -187,11 +187,12 @@ class Tab {
     }
   }
 
-  // Whether the check holds within the wait, asked again every 20 ms.
-  async eventually(check) {
+  // Whether check(...args) holds in the page within the wait, asked again
+  // every 20 ms.
+  async eventually(check, ...args) {
     const deadline = Date.now() + waitMs;
     for (;;) {
-      if (await this.evaluate(check)) {
+      if (await this.evaluate(check, ...args)) {
         return true;
       }
       if (Date.now() > deadline) {

@@ -54,7 +54,7 @@ const cases = skipWhy ? [] : runCases();
 // past 32 bits, a negative mod (with a negative answer too), powers of 0
 // and 255, and the largest numbers.
 const explainedSheets = ['3 5 7', '3 13 19', '2 3 100', '2147483647 255 2147483646', '-3 5 7', '14 1 7', '14 8 7',
-  '7 128 7', '-3 5 -7', '3 8 7',
+  '7 128 7', '-3 5 -7', '3 8 7', '10 1 7', '9 254 -10', '123456 200 -97',
   '-46341 3 2147483647', '3 200 -7', '5 0 7', '5 0 1', '0 1 7', '-2147483648 255 2147483647',
   '2147483647 255 -2147483648', '-2147483648 1 -1'];
 
@@ -251,7 +251,13 @@ for (const name of engineNames) {
         await workedTo(tab, 'key', input);
         await tab.press('q');
         await tab.until('ended');
-        checkExplanation(await readExplanation(tab), input, runNative(`${input}\n`).out);
+        const explained = await readExplanation(tab);
+        checkExplanation(explained, input, runNative(`${input}\n`).out);
+        // Row 1 alone: the seven rows it does not use take a word each, and
+        // the whole explanation, its lines with it, is short.
+        if (input === '10 1 7') {
+          assert.ok(explained.words <= 200, `the explanation of 10 1 7 takes ${explained.words} words`);
+        }
         assert.deepEqual(await tab.evaluate(() => ({focus: document.activeElement.id,
           spoken: document.getElementById('spoken').textContent})), {focus: 'again', spoken: ''},
         `the end of ${input}: Run again focused, nothing left to be spoken`);
@@ -348,19 +354,27 @@ for (const name of engineNames) {
       await workedTo(tab, 'key');
     });
 
-    check('a link puts its numbers on the line, only as text', async () => {
+    // As a student types them at a console: each number waits on the line
+    // at its prompt, until the student sends it.
+    check('a link puts its numbers on the line one a prompt, only as text', async () => {
       let tab = await open(`${pageUrl}#sheet=7,123,221`);
-      assert.equal(await lineValue(tab), '7 123 221');
-      await tab.press('Enter');
+      for (const number of ['7', '123', '221']) {
+        assert.equal(await tab.until('input', 'key'), 'input');
+        assert.ok(await tab.eventually((wanted) => document.getElementById('line').value === wanted, number),
+          `${number} is not on the line at its prompt: "${await lineValue(tab)}"`);
+        await tab.press('Enter');
+      }
       await tab.until('key');
-      assert.equal((await readTranscript(tab)).out, runNative('7 123 221\n').out);
+      const got = await readTranscript(tab);
+      assert.deepEqual({out: got.out, typed: got.typed}, {out: runNative('7 123 221\n').out, typed: '7\n123\n221\n'});
+      assert.equal(await lineValue(tab), '', 'the line is not empty at the wait');
       await tab.press('x');
       await tab.until('ended');
       assert.equal(await tab.evaluate(() => document.getElementById('link').getAttribute('href')),
         `${pageUrl}#sheet=7,123,221`);
       tab = await open(`${pageUrl}#sheet=%3Cimg%20src%3Dx%3E,%0A5`);
       assert.deepEqual(await tab.evaluate(() => [document.getElementById('line').value, document.images.length]),
-        ['<img src=x> 5', 0]);
+        ['<img', 0]);
     });
 
     check('on a phone-sized screen, Run again ends every run in view with its focus ring', async () => {

@@ -20,8 +20,12 @@ export function readExplanation(tab, where = '#transcript') {
         line: step.dataset.line,
         text: step.textContent,
         wrong: step.classList.contains('wrong'),
+        kind: ['picked', 'needed', 'unused'].filter((kind) => step.classList.contains(kind)),
+        eqs: [...step.querySelectorAll('.eq')].map((eq) => eq.textContent),
       })),
       answer: details.querySelector('.answer')?.textContent ?? null,
+      answerEqs: [...details.querySelectorAll('.answer .eq')].map((eq) => eq.textContent),
+      words: details.textContent.split(/\s+/).filter((word) => word !== '').length,
       wrong: details.querySelectorAll('.wrong').length,
     };
   }, where);
@@ -77,17 +81,36 @@ export function worked(number, power, mod) {
   return {rows, picked, lines, residue, size};
 }
 
-function squared(n) {
-  return n < 0n ? `(${n})^2` : `${n}^2`;
+// A figure in a product or a power, as a reader writes it: a negative one
+// in brackets.
+function factor(n) {
+  return n < 0n ? `(${n})` : `${n}`;
+}
+
+function power(n, p) {
+  return `${factor(n)}^${p}`;
+}
+
+// The division n by m as the sheet's remainders take it, in the form that
+// can be checked by hand: n = q × m + r, q truncated toward zero.
+function division(n, m) {
+  const q = n / m;
+  const r = n % m;
+  assert.equal(q * m + r, n);
+  return `${n} = ${q} \u00d7 ${factor(m)} ${r < 0n ? `\u2212 ${-r}` : `+ ${r}`}`;
 }
 
 // Checks the explanation of the sheet worked on input (three numbers in
-// plain digits on one line) against the sheet's own lines (out, the native program's
-// standard output) and the test's arithmetic.
+// plain digits on one line) against the sheet's own lines (out, the native
+// program's standard output) and the test's arithmetic: every quotient and
+// remainder, the power each row and each product line stands for, which
+// rows are picked, needed and unused, and the answer in both its forms.
 export function checkExplanation(explained, input, out) {
-  const [number, power, mod] = input.trim().split(/\s+/);
+  const [number, power_, mod] = input.trim().split(/\s+/);
+  const n = BigInt(number);
+  const p = Number(power_);
   const m = BigInt(mod);
-  const w = worked(number, Number(power), mod);
+  const w = worked(number, p, mod);
   const name = `the explanation of ${input.trim()}`;
   assert.ok(explained, `${name}: there is none`);
   assert.equal(explained.open, false, `${name}: it is not closed at first`);
@@ -102,47 +125,88 @@ export function checkExplanation(explained, input, out) {
   assert.deepEqual(explained.steps.slice(1).map((s) => s.line), table, `${name}: the lines it explains`);
   assert.match(explained.steps[0].line, /Your power in binary is: [01]{8}$/, `${name}: the binary line`);
   assert.equal(explained.steps.length, 1 + 8 + w.lines.length, `${name}: one step for each line`);
+  const has = (step, eq, what) => assert.ok(step.eqs.includes(eq),
+    `${name}: ${what} lacks "${eq}": ${JSON.stringify(step.eqs)} in "${step.text}"`);
 
+  // The binary line: the power as the sum of the picked powers, the
+  // number's power as the product of the picked rows' powers.
   const [bin, ...rest] = explained.steps;
+  const high = [...w.picked].reverse();
   if (w.picked.length === 0) {
-    assert.match(bin.text, /0 has no 1 digit/, `${name}: the binary line`);
+    has(bin, '0^0 = 1', 'the binary line');
+  } else if (w.picked.length === 1) {
+    has(bin, power(n, p), 'the binary line');
   } else {
-    const terms = [...w.picked].reverse().map((k) => String(1n << BigInt(k))).join(' + ');
-    const rowNames = w.picked.map((k) => String(k + 1));
-    const listed = rowNames.length === 1 ? rowNames[0] : `${rowNames.slice(0, -1).join(', ')} and ${rowNames.at(-1)}`;
-    assert.ok(bin.text.includes(`${power} = ${terms}.`), `${name}: "${bin.text}" lacks ${power} = ${terms}`);
-    assert.ok(bin.text.includes(`${rowNames.length === 1 ? 'row' : 'rows'} ${listed} of the table`),
-      `${name}: "${bin.text}" does not pick rows ${listed}`);
+    has(bin, `${p} = ${high.map((k) => String(1n << BigInt(k))).join(' + ')}`, 'the binary line');
+    has(bin, `${power(n, p)} = ${high.map((k) => power(n, 1n << BigInt(k))).join(' \u00d7 ')}`, 'the binary line');
   }
+
+  // Each row: what it is to the power, its power, and its square's
+  // quotient and remainder.
   const rows = rest.slice(0, 8);
-  assert.ok(rows[0].text.includes(`the number as typed, ${number}, not reduced`),
-    `${name}: the first row: "${rows[0].text}"`);
-  for (let k = 1; k < 8; k++) {
-    const base = w.rows[k - 1];
-    const square = base * base;
-    const want = `${squared(base)} = ${square}, and ${square} leaves ${rem(square, m)} when divided by ${m}`;
-    assert.ok(rows[k].text.includes(want), `${name}: row ${k + 1}: "${rows[k].text}" lacks "${want}"`);
+  const last = w.picked.length === 0 ? -1 : w.picked.at(-1);
+  for (let k = 0; k < 8; k++) {
+    const kind = w.picked.includes(k) ? 'picked' : k < last ? 'needed' : 'unused';
+    assert.deepEqual(rows[k].kind, [kind], `${name}: row ${k + 1} is ${kind}`);
+    if (kind === 'unused') {
+      continue;
+    }
+    has(rows[k], power(n, 1n << BigInt(k)), `row ${k + 1}`);
+    if (k === 0) {
+      if (rem(n, m) !== n) {
+        has(rows[0], division(n, m), 'row 1');
+      }
+    } else {
+      const base = w.rows[k - 1];
+      has(rows[k], `${factor(base)}^2 = ${division(base * base, m)}`, `row ${k + 1}`);
+    }
   }
+  // The unused rows, after the last picked one, together take fewer words
+  // than one picked row's step.
+  const wordsOf = (text) => text.split(/\s+/).filter((word) => word !== '').length;
+  const unusedWords = rows.filter((row) => row.kind[0] === 'unused')
+    .reduce((sum, row) => sum + wordsOf(row.text) - wordsOf(row.line), 0);
+  for (const k of w.picked) {
+    assert.ok(unusedWords < wordsOf(rows[k].text) - wordsOf(rows[k].line),
+      `${name}: the unused rows take ${unusedWords} words, row ${k + 1} fewer`);
+  }
+
+  // Each product line: its quotient and remainder, and the power that the
+  // product reaches.
   const chain = rest.slice(8);
+  let reached = 0n;
   w.lines.forEach((factors, i) => {
-    const product = factors.length === 1 ? factors[0] : factors[0] * factors[1];
-    const want = factors.length === 1
-      ? `${factors[0]} alone: ${product} leaves ${rem(product, m)} when divided by ${m}`
-      : `${factors[0]} \u00d7 ${factors[1]} = ${product}, and ${product} leaves ${rem(product, m)} when divided by ${m}`;
-    assert.ok(chain[i].text.includes(want), `${name}: product line ${i + 1}: "${chain[i].text}" lacks "${want}"`);
-    const last = i === w.lines.length - 1;
-    assert.equal(chain[i].text.includes(`${product} is the answer`), last,
-      `${name}: product line ${i + 1}: "${chain[i].text}" ${last ? 'does not say' : 'says'} it holds the answer`);
+    if (w.picked.length > 0) {
+      reached += i === 0 ? 1n << BigInt(w.picked[0]) : 0n;
+    }
+    if (factors.length > 1) {
+      reached += 1n << BigInt(w.picked[i + 1]);
+      has(chain[i], `${factors[0]} \u00d7 ${factor(factors[1])} = ${division(factors[0] * factors[1], m)}`,
+        `product line ${i + 1}`);
+      has(chain[i], power(n, reached), `product line ${i + 1}`);
+    } else if (i < w.lines.length - 1) {
+      has(chain[i], division(factors[0], m), `product line ${i + 1}`);
+    }
+    if (i > 0 || factors.length === 1) {
+      assert.ok(chain[i].text.includes(power(n, w.picked.length === 0 ? 0n : reached)) ||
+        chain[i].text.includes('to the power 0'), `${name}: product line ${i + 1} names no power: "${chain[i].text}"`);
+    }
   });
-  const answer = `${number} to the power ${power} modulo ${m} is ${w.residue}`;
+
+  // The answer in the sheet's form, its form from 0 up where it is
+  // negative, and with a negative mod what tools that take the mod's sign
+  // give.
+  const answer = `${number} to the power ${p} modulo ${m} is ${w.residue}`;
   assert.ok(explained.answer?.includes(answer), `${name}: the answer "${explained.answer}" lacks "${answer}"`);
-  if (w.residue < 0n) {
-    const positive = `${w.residue} + ${w.size} = ${w.residue + w.size}`;
-    assert.ok(explained.answer.includes(positive), `${name}: the answer "${explained.answer}" lacks "${positive}"`);
+  assert.deepEqual(explained.answerEqs, w.residue < 0n ? [`${w.residue} + ${w.size} = ${w.residue + w.size}`] : [],
+    `${name}: the answer's form from 0 up: "${explained.answer}"`);
+  if (m < 0n) {
+    const theirs = w.residue > 0n ? w.residue - w.size : w.residue;
+    assert.match(explained.answer, new RegExp(`Python.*give[^.]* ${theirs}( here too)?\\.$`),
+      `${name}: what Python's % gives, ${theirs}: "${explained.answer}"`);
   }
   if (w.lines.length === 0) {
     const row = w.picked[0] + 1;
-    assert.ok(explained.answer.includes(`the answer is the picked row, row ${row}`),
-      `${name}: the answer "${explained.answer}" does not name the picked row ${row}`);
+    assert.ok(explained.answer.includes(`row ${row}`), `${name}: the answer "${explained.answer}" does not name the picked row ${row}`);
   }
 }

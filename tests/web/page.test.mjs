@@ -350,17 +350,18 @@ describe('the web page', {skip: skipWhy ?? false}, () => {
       return link.hidden ? null : link.getAttribute('href');
     });
 
-    check('the numbers wait on the line, focused, until sent; the sheet then links to itself', async () => {
+    check('the numbers wait on the line one a prompt, focused, until sent; the sheet then links to itself', async () => {
       await fresh(`${pageUrl}#sheet=7,123,221`);
-      const offered = await tab.evaluate(() => ({
-        value: document.getElementById('line').value,
-        focus: document.activeElement.id,
-      }));
-      assert.deepEqual(offered, {value: '7 123 221', focus: 'line'});
-      await new Promise((resolve) => setTimeout(resolve, 300));
-      assert.equal(await tab.state(), 'input', 'the exercise was worked before it was sent');
-      assert.equal((await readTranscript(tab)).typed, '');
-      await tab.press('Enter');
+      for (const [i, number] of ['7', '123', '221'].entries()) {
+        assert.equal(await tab.until('input', 'key'), 'input');
+        assert.ok(await tab.eventually((wanted) => document.getElementById('line').value === wanted, number),
+          `${number} is not on the line at its prompt`);
+        assert.equal(await tab.evaluate(() => document.activeElement.id), 'line');
+        await new Promise((resolve) => setTimeout(resolve, 300));
+        assert.equal(await tab.state(), 'input', 'the exercise was worked before it was sent');
+        assert.equal((await readTranscript(tab)).typed, ['', '7\n', '7\n123\n'][i], 'sent before the student sent it');
+        await tab.press('Enter');
+      }
       await tab.until('key');
       const got = await readTranscript(tab);
       assert.equal(got.out, runNative('7 123 221\n').out);
@@ -394,7 +395,21 @@ describe('the web page', {skip: skipWhy ?? false}, () => {
       const href = await linkOf();
       assert.equal(href, `${pageUrl}#sheet=-3,5,x`);
       await fresh(href);
-      assert.equal(await tab.evaluate(() => document.getElementById('line').value), '-3 5 x');
+      assert.equal(await tab.evaluate(() => document.getElementById('line').value), '-3');
+    });
+
+    // A student who sends something else than the number offered goes
+    // their own way: nothing more of the link is offered.
+    check('a number changed before it is sent ends the offers', async () => {
+      await fresh(`${pageUrl}#sheet=7,123,221`);
+      assert.ok(await tab.eventually(() => document.getElementById('line').value === '7'));
+      await tab.evaluate(() => {
+        document.getElementById('line').value = '';
+      });
+      await tab.typeLine('3');
+      await tab.until('input');
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      assert.equal(await tab.evaluate(() => document.getElementById('line').value), '');
     });
 
     check('a run with nothing typed has no link', async () => {
@@ -412,14 +427,15 @@ describe('the web page', {skip: skipWhy ?? false}, () => {
       await tab.evaluate(() => { location.hash = 'sheet=2,3,100'; });
       assert.ok(await tab.eventually(() => document.getElementById('line').value !== ''), 'the line stayed empty');
       assert.deepEqual(await tab.evaluate(() => [document.getElementById('line').value, document.activeElement.id]),
-        ['2 3 100', 'line']);
+        ['2', 'line']);
     });
 
-    // What a link holds is only ever text on the line.
+    // What a link holds is only ever text on the line, its first number
+    // at the first prompt.
     const hostile = [
-      ['markup', '%3Cimg%20src%3Dx%20onerror%3D%22window.ran%3D1%22%3E,5', '<img src=x onerror="window.ran=1"> 5'],
-      ['control and direction characters', '3%0A,%E2%80%AE5,%007%09', '3 5 7'],
-      ['a malformed escape', '%E2%82,5,7', '5 7'],
+      ['markup', '%3Cimg%2Fsrc%3Dx%2Fonerror%3D%22window.ran%3D1%22%3E,5', '<img/src=x/onerror="window.ran=1">'],
+      ['control and direction characters', '%0A3%E2%80%AE,5,%007%09', '3'],
+      ['a malformed escape', '%E2%82,5,7', '5'],
       ['more than fits a line', '9'.repeat(500), '9'.repeat(100)],
     ];
     for (const [name, fragment, value] of hostile) {

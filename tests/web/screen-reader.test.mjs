@@ -183,10 +183,17 @@ for (const name of ['firefox', 'chromium']) {
       // Waits until Orca, after the utterance "from", has said what passes
       // the check: what a student waits to hear before the next key.
       const hear = (from, check, what) => desktop.until((said) => spoken(said.slice(from)).some(check), what);
-      // A run worked line by line from the utterance "from" on: what Orca
-      // said up to the key that ends the wait, and after it.
+      // A run worked line by line from the utterance "from" on, as a
+      // student works it: each number typed once its prompt has been heard
+      // (on a slow machine it comes late, and a number typed before it
+      // would answer a question not yet asked); what Orca said up to the
+      // key that ends the wait, and after it.
       const work = async (from, lines) => {
+        let asked = from;
         for (const [i, line] of lines.entries()) {
+          await hear(asked, (said) => said.includes(prompts[i]), `the prompt "${prompts[i]}"`);
+          await desktop.quiet();
+          asked = desktop.said().length;
           desktop.type(line);
           desktop.key('Return');
           await untilPage((typed) => document.querySelectorAll('#transcript .typed').length > typed &&
@@ -235,7 +242,7 @@ for (const name of ['firefox', 'chromium']) {
       // until the input line after them; the worked sheet's explanation,
       // met closed after its rows, opened with Enter and read on.
       const explained = await page(() => [...document.querySelectorAll('#earlier .explain .step, #earlier .explain .answer')]
-        .flatMap((step) => (step.dataset.line ? [step.dataset.line, step.querySelector('.why').textContent]
+        .flatMap((step) => (step.dataset.line ? [step.querySelector('.line').textContent, step.querySelector('.why').textContent]
           : [step.textContent])));
       assert.ok(explained?.length > 0, 'the worked sheet has no explanation to read');
       const rows = [...await rowsOf('#earlier .sheet .row'), ...explained, ...await rowsOf('#transcript .row')];

@@ -239,8 +239,12 @@ for (const name of engineNames) {
           {out: c.out, err: c.err, status: String(c.status)}, c.name);
       }
       tab = await open(`http://127.0.0.1:${port}/${subPath}/index.html#sheet=7,123,221`);
-      assert.equal(await tab.evaluate(() => document.getElementById('line').value), '7 123 221');
-      await tab.press('Enter');
+      for (const number of ['7', '123', '221']) {
+        await tab.until('input');
+        assert.ok(await tab.eventually((wanted) => document.getElementById('line').value === wanted, number),
+          `the link's ${number} is not on the line at its prompt`);
+        await tab.press('Enter');
+      }
       await tab.until('key');
       assert.equal((await readTranscript(tab)).out, runNative('7 123 221\n').out, 'the linked sheet');
       // A server that takes the request and never answers: the kept page

@@ -66,7 +66,7 @@
       askServerBuild();
       // Back to a page left open: a newer version may be on the server.
       document.addEventListener('visibilitychange', function () {
-        if (document.visibilityState === 'hidden') {
+        if (document.visibilityState === 'visible') {
           askServerBuild();
         }
       });
