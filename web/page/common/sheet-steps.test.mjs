@@ -99,6 +99,46 @@ describe('a worked sheet, explained right', () => {
     });
   }
 
+  // Every equation that an explanation writes holds, in BigInt: a
+  // division n = q × m + r (or − r) with q truncated toward zero, a square,
+  // a product, a sum; and each row's kind is what the power makes it.
+  test('every equation it writes holds, and each row is picked, needed or unused', () => {
+    const num = (text) => BigInt(text.replace(/^\((.*)\)$/, '$1'));
+    for (const [number, power, mod] of cases) {
+      const worked = stepsOf(sheet(`${number} ${power} ${mod}`));
+      const eqs = [...worked.steps, worked.answer].flatMap((step) => step.parts.filter((part) => part.eq))
+        .map((part) => part.eq);
+      for (const eq of eqs) {
+        const sides = eq.split(' = ');
+        const division = /^(-?\d+|\(-?\d+\)) \u00d7 (-?\d+|\(-?\d+\)) ([+\u2212]) (\d+)$/.exec(sides.at(-1));
+        if (division) {
+          const [, q, m, sign, r] = division;
+          const n = num(sides.at(-2).split(' \u00d7 ').length === 2 && sides.length === 2 ? sides[0] : sides.at(-2));
+          const rest = sign === '+' ? num(r) : -num(r);
+          assert.equal(num(q) * num(m) + rest, n, `${number} ${power} ${mod}: ${eq}`);
+          assert.equal(num(q), n / num(m), `${number} ${power} ${mod}: the quotient truncated toward zero: ${eq}`);
+          assert.ok(rest === 0n || (rest < 0n) === (n < 0n), `${number} ${power} ${mod}: the remainder's sign: ${eq}`);
+        }
+        const square = /^(-?\d+|\(-?\d+\))\^2$/.exec(sides[0]);
+        if (square && sides.length > 1) {
+          assert.equal(num(square[1]) ** 2n, num(sides[1].split(' = ')[0]), `${number} ${power} ${mod}: ${eq}`);
+        }
+        const product = /^(-?\d+) \u00d7 (-?\d+|\(-?\d+\))$/.exec(sides[0]);
+        if (product && sides.length > 2) {
+          assert.equal(num(product[1]) * num(product[2]), num(sides[1]), `${number} ${power} ${mod}: ${eq}`);
+        }
+        const sum = /^(-?\d+) \+ (-?\d+)$/.exec(sides.at(-2) ?? '');
+        if (sum && sides.length === 2) {
+          assert.equal(num(sum[1]) + num(sum[2]), num(sides[1]), `${number} ${power} ${mod}: ${eq}`);
+        }
+      }
+      const picked = [...Array(8).keys()].filter((k) => (power >> k) & 1);
+      const kinds = worked.steps.slice(1, 9).map((step) => step.kind);
+      assert.deepEqual(kinds, [...Array(8).keys()].map((k) => (picked.includes(k) ? 'picked'
+        : picked.length > 0 && k < picked.at(-1) ? 'needed' : 'unused')), `${number} ${power} ${mod}: the rows' kinds`);
+    }
+  });
+
   test('the chain starts from the picked rows, or from 1 where none is picked', () => {
     for (const [numbers, picked] of [['3 8 7', true], ['14 1 7', true], ['3 5 7', true], ['5 0 7', false],
       ['0 0 5', false]]) {
