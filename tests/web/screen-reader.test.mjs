@@ -202,6 +202,12 @@ for (const name of ['firefox', 'chromium']) {
         await untilPage(() => document.body.dataset.state === 'key', 'the key wait');
         await hear(from, (line) => line.includes(waitWords), `the wait's words, "${waitWords}"`);
         await desktop.quiet();
+        // The key goes where the student's keys have gone: to the line,
+        // which still has the focus, Orca in focus mode there.
+        await untilPage(() => document.activeElement?.id === 'line', 'the wait with the focus on the line');
+        const modes = spoken(desktop.said()).filter((line) => /^(Focus|Browse) mode$/.test(line));
+        assert.equal(modes.at(-1), 'Focus mode', `Orca is not in focus mode at the wait; Orca said ${
+          quote(spoken(desktop.said().slice(from)))}`);
         const keyAt = desktop.said().length;
         desktop.key('q');
         await untilPage(() => document.body.dataset.state === 'ended', 'its end');

@@ -36,15 +36,43 @@ function shown(line) {
   return at > 0 ? line.slice(at) : line;
 }
 
-// Words with their equations, each equation a box of its own (class
-// "eq") that moves to the next line whole rather than break inside, on a
-// narrow screen.
+// Words with their equations (class "eq"), each equation kept whole on a
+// line where it fits on the narrowest screen, as a run of pieces that do
+// not break (explain.js's own spans, nowrap in the style): an equation
+// longer than that breaks only before an equals sign, and a side of it
+// longer than that only before its operators.  They stay inline text,
+// read by a screen reader as the sentence they are in.
 function words(tag, className, parts) {
   var made = element(tag, className);
   parts.forEach(function (part) {
-    made.append(typeof part === 'string' ? part : element('span', 'eq', part.eq));
+    if (typeof part === 'string') {
+      made.append(part);
+      return;
+    }
+    var eq = element('span', 'eq');
+    whole(part.eq).forEach(function (piece, i) {
+      eq.append(i === 0 ? '' : ' ', element('span', null, piece));
+    });
+    made.append(eq);
   });
   return made;
+}
+
+// What fits on a line of the narrowest screen (320 px) in the page's type,
+// inside an earlier sheet.
+var fits = 24;
+
+// An equation's pieces that must not break: the whole, else its sides
+// ("= " before each but the first), else a side's terms (each operator
+// with the term after it).
+function whole(text) {
+  if (text.length <= fits) {
+    return [text];
+  }
+  return text.split(' = ').flatMap(function (side, i) {
+    var written = i === 0 ? side : '= ' + side;
+    return written.length <= fits ? [written] : written.split(/ (?=[\u00d7+\u2212] )/);
+  });
 }
 
 // The closed disclosure for a sheet's lines, or null for a sheet with no
