@@ -103,10 +103,11 @@ class WineKeyWait : public testing::TestWithParam<WineKey> {
   protected:
     void TearDown() override { close_run(run_); }
 
-    // The text on the screen so far, read until it holds text.
-    bool screen_shows(const std::string& text)
+    // The text on the screen so far, read until it holds text, for at
+    // most limit_ms.
+    bool screen_shows(const std::string& text, int limit_ms = 30000)
     {
-        for (int tries = 0; tries < 300; ++tries) {
+        for (int tries = 0; tries < limit_ms / 100; ++tries) {
             if (visible_text(run_.screen).find(text) != std::string::npos) {
                 return true;
             }
@@ -117,11 +118,13 @@ class WineKeyWait : public testing::TestWithParam<WineKey> {
 
     // Starts the run and waits, as a person would, until the first prompt
     // is on the screen and Wine's console has taken the terminal into raw
-    // mode: keys typed before that are dropped.
+    // mode: keys typed before that are dropped.  Wine's start is given
+    // longer: beside many other runs of Wine on a busy machine it once
+    // showed nothing for 30 s.
     void start_at_first_prompt(const Command& command)
     {
         ASSERT_TRUE(start_on_pty(command, false, run_));
-        ASSERT_TRUE(screen_shows("Please enter your number: ")) << visible_text(run_.screen);
+        ASSERT_TRUE(screen_shows("Please enter your number: ", 90000)) << visible_text(run_.screen);
         ASSERT_TRUE(wait_for_raw_mode(run_, 20000));
     }
 
