@@ -260,14 +260,21 @@ class PuppeteerTab extends Tab {
   }
 
   // On a phone, the line key by key as its keyboard sends them, then its
-  // Enter; elsewhere as a keyboard types it.
+  // Enter once the page has the text on the line (a keyboard's inserted
+  // text reaches the line a step after its key, and an Enter that
+  // overtakes it on a busy machine finds an empty line, or one still
+  // being composed); elsewhere as a keyboard types it.
   async typeLine(text) {
     if (!this.phone) {
       await super.typeLine(text);
       return;
     }
+    const before = await this.evaluate(() => document.getElementById('line').value);
     for (const ch of text) {
       await this.androidKey(ch);
+    }
+    if (!await this.eventually((wanted) => document.getElementById('line').value === wanted, before + text)) {
+      throw new Error(`the line never held "${before + text}" after its keys`);
     }
     await this.press('Enter');
   }
