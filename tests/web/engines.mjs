@@ -34,12 +34,17 @@ export class PageNeverLoaded extends Error {}
 // go() goes to url; throws PageNeverLoaded where its navigation did not end
 // within loadMs.
 async function load(url, go) {
+  let timer;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error(`no load event within ${loadMs / 1000} s`)), loadMs);
+  });
   try {
-    await Promise.race([go(), pause(loadMs).then(() => {
-      throw new Error(`no load event within ${loadMs / 1000} s`);
-    })]);
+    await Promise.race([go(), late]);
   } catch (error) {
     throw new PageNeverLoaded(`the page never loaded (${url}): ${error.message}`);
+  } finally {
+    // A page that loaded leaves no timer to hold the suite's end.
+    clearTimeout(timer);
   }
 }
 

@@ -387,4 +387,4 @@ function withLine(line, said) {
   return {line: line, text: plain(said.text), parts: said.text, wrong: Boolean(said.wrong), kind: said.kind || null};
 }
 
-export {stepsOf, partsOf, pickedRows};
+export {stepsOf, partsOf, pickedRows, figure, abs, factor, power};

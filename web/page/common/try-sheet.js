@@ -5,7 +5,7 @@
 // hint at the first slip that gives the working and never the figure,
 // and the slips named as a student can tell a teacher.  Exact, in BigInt;
 // nothing here touches the page.
-import {partsOf, pickedRows} from './sheet-steps.js';
+import {abs, factor, figure, partsOf, pickedRows, power} from './sheet-steps.js';
 
 // The levels, and what each leaves blank (the page's help says the same).
 export var levels = [
@@ -24,10 +24,6 @@ export var ranges = {number: [2, 30], power: [2, 63], mod: [3, 40]};
  * @typedef {{figure: number, value: string, blank: boolean, source: ?{line: number, figure: number}}} Figure
  * @typedef {string | Figure} Piece
  */
-
-function figure(n) {
-  return String(n);
-}
 
 // The ordinal of a product line, by its place in the chain.
 var ordinals = ['first', 'second', 'third', 'fourth', 'fifth', 'sixth', 'seventh', 'eighth', 'ninth'];
@@ -98,14 +94,6 @@ function modFigure(mod, at) {
   return {figure: at === undefined ? 1 : at, value: figure(mod), blank: false, source: null};
 }
 
-function factor(n) {
-  return n < 0n ? '(' + figure(n) + ')' : figure(n);
-}
-
-function power(base, p) {
-  return factor(base) + '^' + figure(p);
-}
-
 // The sheet's answer: the last product line's figure (or the product of
 // its two), or the one picked row where there is no product line.
 function residueOf(parts) {
@@ -168,10 +156,6 @@ export function judge(expected, typed, mod) {
       'of the number divided; ' + figure(got) + ' is the same remainder ' + (got < 0n ? 'below 0.' : 'from 0 up.')};
   }
   return {result: 'wrong', note: ''};
-}
-
-function abs(n) {
-  return n < 0n ? -n : n;
 }
 
 // The mod that a figure is a remainder of, or null for a binary digit,
