@@ -1,6 +1,7 @@
 // The earlier sheets: each finished run, oldest first, kept in #earlier
 // as it was, with its explanation, a line that says how it ended, its own
-// Copy control and its own link; and Clear, which takes them all away.
+// Copy control and its own link, each finished try sheet before the
+// program's sheet for its numbers; and Clear, which takes them all away.
 var earlier = document.getElementById('earlier');
 
 // from: the element whose children are the sheet (they move); explained:
@@ -36,12 +37,19 @@ function keep(from, explained, endWords, link) {
   earlier.hidden = false;
 }
 
+// A finished try sheet, with its summary, kept before the program's own
+// sheet for its numbers.
+function keepTry(section) {
+  earlier.appendChild(section);
+  earlier.hidden = false;
+}
+
 function clear() {
-  var sheets = earlier.querySelectorAll('.sheet');
+  var sheets = earlier.querySelectorAll('.sheet, .try');
   for (var i = 0; i < sheets.length; i++) {
     sheets[i].remove();
   }
   earlier.hidden = true;
 }
 
-export {keep, clear};
+export {keep, keepTry, clear};

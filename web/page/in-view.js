@@ -28,6 +28,10 @@ function soon() {
 
 function reveal() {
   var now = document.body.dataset.state;
+  // A try sheet keeps its own blank in view: the focus moves to it.
+  if (now === 'try' || now === 'tried') {
+    return;
+  }
   var last = now === 'ended' ? lowestControl() : now === 'key' ? statusLine : entry;
   var top = now === 'ended' ? statusLine.getBoundingClientRect().top : newestLineTop();
   var by = 0;

@@ -1,12 +1,13 @@
 // The end of a run: the status line that says how it ended, and its
-// controls, Run again, Copy sheet and the sheet's own link, with the note
-// that a copy leaves.
+// controls, Run again, Copy sheet, Try this sheet and the sheet's own
+// link, with the note that a copy leaves.
 
 import * as exercises from './exercise.js';
 
 var statusLine = document.getElementById('status');
 var again = document.getElementById('again');
 var copy = document.getElementById('copy');
+var tryIt = document.getElementById('try');
 var link = /** @type {HTMLAnchorElement} */ (document.getElementById('link'));
 var note = document.getElementById('note');
 // The finished sheet's own link, or '' when nothing was typed.
@@ -46,11 +47,13 @@ function words(status) {
 
 // ownWords: the page's own, where the run did not end by itself; typed:
 // what was sent to the program, for the sheet's link; empty: whether
-// the sheet has no text to copy.
-function show(status, ownWords, typed, empty) {
+// the sheet has no text to copy; tryable: whether it was worked, so that
+// a try sheet can be made of it.
+function show(status, ownWords, typed, empty, tryable) {
   say(ownWords || endWords(status), exitDetail(status));
   again.hidden = false;
   copy.hidden = empty;
+  tryIt.hidden = !tryable;
   sheetLink = exercises.linkTo(typed || '');
   link.hidden = sheetLink === '';
   if (sheetLink !== '') {
@@ -65,8 +68,10 @@ function show(status, ownWords, typed, empty) {
 // the focused button and those beside it changed, a screen reader (Orca
 // in Firefox) loses the focus and stays in browse mode, where what is
 // typed next moves about the page instead of reaching the line.  A run
-// that ends meanwhile keeps them.
-function hide() {
+// that ends meanwhile keeps them, and so does a try sheet begun meanwhile
+// (try.js shows its own).  now: at once, where the focus has
+// already gone elsewhere (to a try sheet's first blank).
+function hide(now) {
   statusLine.textContent = '';
   note.textContent = '';
   link.removeAttribute('href');
@@ -74,12 +79,13 @@ function hide() {
   function hideControls() {
     again.hidden = true;
     copy.hidden = true;
+    tryIt.hidden = true;
     link.hidden = true;
   }
-  if (document.activeElement !== again && !again.hidden) {
+  if (!now && document.activeElement !== again && !again.hidden) {
     requestAnimationFrame(function () {
       requestAnimationFrame(function () {
-        if (document.body.dataset.state !== 'ended') {
+        if (['ended', 'try', 'tried'].indexOf(document.body.dataset.state) < 0) {
           hideControls();
         }
       });

@@ -2,6 +2,7 @@
 // status, served by the page as a cooked terminal: standard input a line at
 // a time, standard output and error as written, and the closing key wait.
 
+import * as sheetRows from './rows.js';
 import * as view from './view.js';
 
 var encoder = new TextEncoder();
@@ -189,9 +190,55 @@ function start() {
   return run;
 }
 
+// The program's own sheet for an exercise, worked out of sight, as a run
+// on the page works it: the numbers typed one a line (and echoed, as
+// typed), the closing key given at once.  Resolves to {sheet, status},
+// sheet an element holding the sheet's rows; rejects where the program
+// cannot run.  A try sheet is made from it and it is shown once the try
+// sheet is done.
+function workOutOfSight(numbers) {
+  var sheet = document.createElement('div');
+  var decoders = {1: new TextDecoder(), 2: new TextDecoder()};
+  var input = numbers.map(function (number) {
+    return encoder.encode(number + '\n');
+  });
+  var terminal = {
+    write: function (fd, bytes) {
+      sheetRows.append(sheet, decoders[fd].decode(bytes, {stream: true}), fd === 2 ? 'stderr' : null);
+    },
+    read: function (max, done) {
+      var bytes = input.length > 0 ? input[0] : new Uint8Array(0);
+      if (bytes.length > max) {
+        input[0] = bytes.subarray(max);
+        bytes = bytes.subarray(0, max);
+      } else {
+        input.shift();
+      }
+      sheetRows.append(sheet, new TextDecoder().decode(bytes), 'typed');
+      done(bytes);
+    },
+    waitForKey: function (done) {
+      done();
+    },
+  };
+  return new Promise(function (resolve, reject) {
+    function instantiate(imports, receive) {
+      modpowProgram.then(function (module) {
+        receive(new WebAssembly.Instance(module, imports));
+      }).catch(reject);
+      return {};
+    }
+    createModpowSheet({terminal: terminal, instantiateWasm: instantiate}).then(function (instance) {
+      return instance.ccall('main', 'number', ['number', 'number'], [0, 0], {async: true});
+    }).then(function (status) {
+      resolve({sheet: sheet, status: status});
+    }, reject);
+  });
+}
+
 // The run on the page, or null before the first.
 function currentRun() {
   return current;
 }
 
-export {start, currentRun as current};
+export {start, currentRun as current, workOutOfSight};

@@ -2,8 +2,10 @@
 // entry of the page's script: what it imports, and what they import in
 // turn, is the order in which the page's modules run.
 
+import * as links from './common/exercise-link.js';
 import * as lineDiscipline from './line.js';
 import * as runs from './run.js';
+import * as tries from './try.js';
 import * as view from './view.js';
 
 var line = view.line;
@@ -12,6 +14,9 @@ var send = document.getElementById('send');
 
 again.addEventListener('click', function () {
   if (view.state() === 'ended') {
+    lineDiscipline.startNext();
+  } else if (tries.active()) {
+    tries.leave();
     lineDiscipline.startNext();
   }
 });
@@ -46,10 +51,20 @@ document.addEventListener('click', function (event) {
 
 document.getElementById('clear').addEventListener('click', function () {
   view.clearEarlier();
-  (view.state() === 'ended' ? again : line).focus();
+  if (tries.active()) {
+    tries.focus();
+  } else {
+    (view.state() === 'ended' ? again : line).focus();
+  }
 });
 
 // modpowProgram is load.js's: null where the browser cannot run the sheet.
+// A try link opens on its try sheet; any other page on a run.
 if (modpowProgram) {
-  runs.start();
+  var tryLink = links.tryFrom(location.hash);
+  if (tryLink) {
+    tries.openLink(tryLink);
+  } else {
+    runs.start();
+  }
 }

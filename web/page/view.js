@@ -73,14 +73,14 @@ function explainedSheet() {
 function ended(status, words, typed) {
   body.dataset.exitStatus = String(status);
   setState('ended');
-  runEnd.show(status, words, typed, transcript.textContent === '');
   // A sheet that was worked is offered its explanation, closed, just
   // after it and outside it, so that its text, its copy and its link
-  // stay the program's own.
+  // stay the program's own; and a try sheet on its numbers.
   explained = status === 0 ? explainedSheet() : null;
   if (explained) {
     transcript.after(explained);
   }
+  runEnd.show(status, words, typed, transcript.textContent === '', explained !== null);
   // The next step is Run again: in view, and focused without bringing
   // up an on-screen keyboard, so that the whole sheet can be read.  It is
   // described by the status, so a screen reader says how the run ended
@@ -106,7 +106,26 @@ function newSheet() {
   setState('loading');
 }
 
-export {transcript, line, state, setState, append, waiting, ended, newSheet};
+// The finished sheet taken off the page, with its explanation and its
+// link, for a try sheet on its numbers, which withholds it until it is
+// done: {sheet, explained, link}, sheet an element holding its rows.
+function withhold() {
+  var sheet = document.createElement('div');
+  while (transcript.firstChild) {
+    sheet.appendChild(transcript.firstChild);
+  }
+  var taken = {sheet: sheet, explained: explained, link: runEnd.link()};
+  if (explained) {
+    explained.remove();
+  }
+  explained = null;
+  delete body.dataset.exitStatus;
+  speech.unsay();
+  runEnd.hide(true);
+  return taken;
+}
+
+export {transcript, line, state, setState, append, waiting, ended, newSheet, withhold};
 export {clear as clearEarlier} from './earlier.js';
 export {text as sheetText} from './rows.js';
 export {copyText} from './copy.js';

@@ -259,3 +259,78 @@ export function newExercise(random) {
   }
   return {number: pick(ranges.number), power: power, mod: pick(ranges.mod)};
 }
+
+// What a blank asks, in words, once it is the student's turn: its name,
+// then what it is worked from, by the figures already on the sheet
+// ("row 3, the remainder of 2 squared modulo 7").  Only for the blank
+// being worked, whose sources are all shown by then.
+export function question(sheet, blank) {
+  var mod = figure(sheet.numbers.mod);
+  if (blank.line === 0) {
+    return blank.name + ' of 8, which stands for ' + figure(1n << BigInt(7 - blank.figure));
+  }
+  if (blank.line === 'answer') {
+    var numbers = sheet.numbers;
+    return 'the answer: ' + figure(numbers.number) + ' to the power ' + figure(numbers.power) + ' modulo ' + mod;
+  }
+  var line = lineOf(sheet, blank.line);
+  var values = figuresOf(line);
+  if (blank.line <= 8) {
+    return line.name + ', the remainder of ' + values[0] + ' squared modulo ' + mod;
+  }
+  if (blank.line === 9) {
+    var count = values.length - 1;
+    return line.name + ', factor ' + (blank.figure + 1) + ' of ' + count + ': the ' + ordinals[blank.figure] +
+      ' picked row\u2019s figure';
+  }
+  var before = figuresOf(sheet.lines[sheet.lines.indexOf(line) - 1]);
+  var times = before.length > 2 ? before[0] + ' times ' + before[1] : before[0];
+  return line.name + ', the first figure: ' + times + ' modulo ' + mod;
+}
+
+// An exercise's numbers as a link and a try sheet's data-numbers hold
+// them: "7,123,221".
+export function numbersText(numbers) {
+  return [numbers.number, numbers.power, numbers.mod].map(figure).join(',');
+}
+
+// An exercise in words: "7 to the power 123 modulo 221".
+export function exerciseWords(numbers) {
+  return figure(numbers.number) + ' to the power ' + figure(numbers.power) + ' modulo ' + figure(numbers.mod);
+}
+
+// A try sheet's summary in words a student can copy to a teacher:
+// "7 to the power 123 modulo 221, level 2: 7 of 9 figures right at the
+// first try. Slips: row 4, the remainder; the answer."
+export function summaryWords(numbers, level, done) {
+  var count = done.right === done.total
+    ? (done.total === 1 ? 'the one figure' : 'all ' + done.total + ' figures') + ' right at the first try.'
+    : done.right + ' of ' + done.total + ' figures right at the first try.';
+  var slips = done.slips.length > 0 ? ' Slips: ' + done.slips.join('; ') + '.' : '';
+  return exerciseWords(numbers) + ', level ' + level + ': ' + count + slips;
+}
+
+// A set's summary: each item {words, done}, words the exercise in words,
+// done a try sheet's summary, or null for one that could not be worked.
+export function setSummaryWords(items, level) {
+  var right = 0;
+  var total = 0;
+  var notes = [];
+  items.forEach(function (item, i) {
+    var name = 'exercise ' + (i + 1) + ' (' + item.words + ')';
+    if (!item.done) {
+      notes.push(name + ' could not be worked');
+      return;
+    }
+    right += item.done.right;
+    total += item.done.total;
+    if (item.done.slips.length > 0) {
+      notes.push(name + ': ' + item.done.slips.join(', '));
+    }
+  });
+  var words = 'The set, ' + items.length + ' exercises at level ' + level + ': ' + right + ' of ' + total +
+    ' figures right at the first try.';
+  return words + (notes.length > 0 ? ' ' + notes.map(function (note) {
+    return note.charAt(0).toUpperCase() + note.slice(1) + '.';
+  }).join(' ') : '');
+}
