@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {exerciseFrom, linkTo} from './exercise-link.js';
+import {exerciseFrom, linkTo, mostExercises, tryFrom, tryLinkTo} from './exercise-link.js';
 
 test('a fragment gives the numbers it names, as one line of text', () => {
   const cases = [
@@ -52,4 +52,48 @@ test("a finished sheet's link names what was typed, and only that", () => {
   }
   // What the link names, the page puts back on the line.
   assert.equal(exerciseFrom(new URL(linkTo(page, 'a&b #c\n')).hash), 'a&b #c');
+});
+
+test('a try link gives its exercises, each three whole numbers or refused, and its level', () => {
+  const ok = (...numbers) => ({text: numbers.join(' '), numbers});
+  const cases = [
+    ['#try=7,123,221', [ok('7', '123', '221')], 1],
+    ['#try=3,5,7;7,123,221;2,10,1000', [ok('3', '5', '7'), ok('7', '123', '221'), ok('2', '10', '1000')], 1],
+    ['#try=7,123,221&level=2', [ok('7', '123', '221')], 2],
+    ['#try=-3,5,%E2%88%927&level=4', [ok('-3', '5', '-7')], 4], // a typeset minus
+    ['#try=%2D3,5,7;', [ok('-3', '5', '7')], 1], // a set's last ; is no exercise
+    ['#try=3,5,7&level=5', [ok('3', '5', '7')], 1], // no such level
+    ['#try=3,5,7&level=2x', [ok('3', '5', '7')], 1],
+    ['#try=3,5,7&other=1&level=3', [ok('3', '5', '7')], 3],
+    ['#try=3,5', [{text: '3 5', numbers: null}], 1],
+    ['#try=3,5,7,9', [{text: '3 5 7 9', numbers: null}], 1],
+    ['#try=3,x,7;2,3,4', [{text: '3 x 7', numbers: null}, ok('2', '3', '4')], 1],
+    ['#try=3,1.5,7', [{text: '3 1.5 7', numbers: null}], 1],
+    ['#try=3,%0A5%20,7', [ok('3', '5', '7')], 1], // white space about a number goes
+    ['#try=3,%ZZ,7', [{text: '3  7', numbers: null}], 1],
+    ['#try=', [], 1],
+  ];
+  for (const [hash, exercises, level] of cases) {
+    assert.deepEqual(tryFrom(hash), {exercises, level, more: false}, hash);
+  }
+  for (const hash of ['#sheet=3,5,7', '#try', '#try=3,5,7#x', '', '#trying=3,5,7']) {
+    assert.equal(tryFrom(hash), null, hash);
+  }
+});
+
+test('a set keeps its first exercises, says when it had more, and a made link opens what it names', () => {
+  const long = Array.from({length: mostExercises + 5}, (_, i) => `${i + 2},5,7`).join(';');
+  const found = tryFrom(`#try=${long}`);
+  assert.equal(found.exercises.length, mostExercises);
+  assert.equal(found.more, true);
+  assert.deepEqual(found.exercises[0].numbers, ['2', '5', '7']);
+  const page = 'https://school.example/modpow-sheet.html';
+  const sets = [[[['7', '123', '221']], 1], [[['3', '5', '7'], ['-3', '5', '-7']], 3]];
+  for (const [exercises, level] of sets) {
+    const link = tryLinkTo(`${page}#sheet=1,2,3`, exercises, level);
+    assert.ok(link.startsWith(`${page}#try=`), link);
+    assert.deepEqual(tryFrom(new URL(link).hash), {exercises: exercises.map((numbers) =>
+      ({text: numbers.join(' '), numbers})), level, more: false});
+  }
+  assert.equal(tryLinkTo(page, [['7', '123', '221']], 1), `${page}#try=7,123,221`);
 });

@@ -8,7 +8,8 @@ import {existsSync} from 'node:fs';
 import {describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
-import {blanksOf, hint, judge, modFor, newExercise, ranges, summary, trySheet} from './try-sheet.js';
+import {blanksOf, hint, judge, modFor, newExercise, question, ranges, setSummaryWords, summary, summaryWords,
+  trySheet} from './try-sheet.js';
 
 const program = process.env.MODPOW_SHEET ||
   fileURLToPath(new URL('../../../build/modpow-sheet', import.meta.url));
@@ -167,6 +168,51 @@ describe('what the student writes', () => {
     assert.deepEqual(blanksOf(trySheet(sheet('3 5 7'), 2)).map((b) => b.name),
       ['the first product line, the first figure', 'the first product line, factor 2',
         'the second product line, the first figure', 'the answer']);
+  });
+});
+
+describe('what the page says of a try sheet', () => {
+  test('each blank asks for its figure by what it is worked from', () => {
+    const made = trySheet(sheet('3 5 7'), 4);
+    const asked = blanksOf(made).map((blank) => question(made, blank));
+    assert.deepEqual(asked, [
+      ...[128, 64, 32, 16, 8, 4, 2, 1].map((stands, i) => `the binary line, digit ${i + 1} of 8, which stands for ${stands}`),
+      // Rows 1 to 8 are 3, 2, 4, 2, 4, 2, 4, 2: each asks for the square of the one before.
+      ...[[2, 3], [3, 2], [4, 4], [5, 2], [6, 4], [7, 2], [8, 4]].map(([row, before]) =>
+        `row ${row}, the remainder of ${before} squared modulo 7`),
+      'the first product line, factor 1 of 2: the first picked row\u2019s figure',
+      'the first product line, factor 2 of 2: the second picked row\u2019s figure',
+      'the second product line, the first figure: 3 times 4 modulo 7',
+      'the answer: 3 to the power 5 modulo 7',
+    ]);
+    const negative = trySheet(sheet('-3 5 -7'), 3);
+    assert.deepEqual(blanksOf(negative).slice(0, 2).map((blank) => question(negative, blank)),
+      ['row 2, the remainder of -3 squared modulo -7', 'row 3, the remainder of 2 squared modulo -7']);
+    assert.equal(question(negative, blanksOf(negative).at(-1)), 'the answer: -3 to the power 5 modulo -7');
+  });
+
+  test('the summary, of a sheet and of a set, in words to copy to a teacher', () => {
+    const numbers = {number: 7n, power: 123n, mod: 221n};
+    const cases = [
+      [{right: 9, total: 9, slips: []}, '7 to the power 123 modulo 221, level 2: all 9 figures right at the first try.'],
+      [{right: 1, total: 1, slips: []}, '7 to the power 123 modulo 221, level 2: the one figure right at the first try.'],
+      [{right: 7, total: 9, slips: ['row 4, the remainder', 'the answer']},
+        '7 to the power 123 modulo 221, level 2: 7 of 9 figures right at the first try. ' +
+        'Slips: row 4, the remainder; the answer.'],
+      [{right: 0, total: 2, slips: ['the sixth product line, the first figure', 'the answer']},
+        '7 to the power 123 modulo 221, level 2: 0 of 2 figures right at the first try. ' +
+        'Slips: the sixth product line, the first figure; the answer.'],
+    ];
+    for (const [done, words] of cases) {
+      assert.equal(summaryWords(numbers, 2, done), words);
+    }
+    assert.equal(setSummaryWords([
+      {words: '3 to the power 5 modulo 7', done: {right: 4, total: 4, slips: []}},
+      {words: '7 to the power 123 modulo 221', done: {right: 3, total: 5, slips: ['row 2, the remainder', 'the answer']}},
+      {words: '2 10 0', done: null},
+    ], 3), 'The set, 3 exercises at level 3: 7 of 9 figures right at the first try. ' +
+      'Exercise 2 (7 to the power 123 modulo 221): row 2, the remainder, the answer. ' +
+      'Exercise 3 (2 10 0) could not be worked.');
   });
 });
 
