@@ -288,6 +288,18 @@ class PuppeteerTab extends Tab {
     return this.page.evaluate(fn, ...args);
   }
 
+  // Every name, value and description in the page's accessibility tree,
+  // as assistive technology is given them, one a line; null where the
+  // engine's driver cannot read the tree (Firefox over BiDi).
+  async accessibilityText() {
+    if (!this.cdp) {
+      return null;
+    }
+    const {nodes} = await this.cdp.send('Accessibility.getFullAXTree');
+    return nodes.flatMap((node) => ['name', 'value', 'description'].map((field) => node[field]?.value)
+      .filter((said) => said !== undefined && said !== '')).join('\n');
+  }
+
   // A script's source run in the page as it is (a library such as axe).
   inject(source) {
     return this.page.evaluate(source);

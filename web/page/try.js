@@ -27,6 +27,11 @@ var buttons = {
   nextLevel: document.getElementById('next-level'),
 };
 var worksheets = document.getElementById('worksheets');
+// How to read a sheet works examples that a try sheet may be on (3 5 7,
+// say): while one is written it is off the page, text and all, and a
+// mark holds its place.
+var help = document.getElementById('help');
+var helpsPlace = document.createComment('How to read a sheet, put away while a try sheet is written');
 
 // The exercises being tried, in order: {items, index, level}, each item
 // {text, numbers, sheet, status, explained, link, fromRun, done}; null
@@ -166,11 +171,20 @@ function show() {
       return null;
     }),
     inputs: Array.from(section.querySelectorAll('input.blank'))};
+  putAwayHelp(true);
   view.setState('try');
   controls('try');
   speech.speak(title.textContent + ', level ' + set.level + ': ' + blanks.length +
     (blanks.length === 1 ? ' blank' : ' blanks') + '. Write each figure and press Enter.');
   turn();
+}
+
+function putAwayHelp(away) {
+  if (away && help.isConnected) {
+    help.replaceWith(helpsPlace);
+  } else if (!away && helpsPlace.isConnected) {
+    helpsPlace.replaceWith(help);
+  }
 }
 
 // The level chooser: changing it starts the same exercise again with that
@@ -451,6 +465,7 @@ function finished(refused, summary, allRight) {
     work.section.append(whole);
     focus = whole;
   }
+  putAwayHelp(false);
   view.setState('tried');
   controls('tried', allRight && set.items.length === 1 && set.level < 4);
   runEnd.say(refused ? 'This exercise could not be tried.' : 'Try sheet done.');
@@ -502,6 +517,7 @@ function leave() {
     }
   }
   work = null;
+  putAwayHelp(false);
   hideControls();
   runEnd.say('');
 }

@@ -143,7 +143,10 @@ export function figureName(line, piece) {
 export function judge(expected, typed, mod) {
   var text = typed.trim().replace(/\u2212/g, '-');
   if (!/^-?\d+$/.test(text)) {
-    return {result: 'invalid', note: 'Write a whole number: digits, with a minus in front if it is negative.'};
+    // What was typed is said back, so that a second slip of the same kind
+    // is told again, not taken for the first.
+    return {result: 'invalid', note: (text === '' ? 'Write a whole number' : '\u201c' + text +
+      '\u201d is not a whole number: write one') + ': digits, with a minus in front if it is negative.'};
   }
   var got = BigInt(text);
   var want = BigInt(expected);

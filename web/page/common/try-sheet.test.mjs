@@ -120,10 +120,10 @@ describe('what the student writes', () => {
       ['0', '1', null, 'wrong', ''], // a binary digit
       ['-1', '1', null, 'wrong', ''],
       ['', '5', 7n, 'invalid', 'Write a whole number'],
-      ['3.5', '5', 7n, 'invalid', 'Write a whole number'],
-      ['--3', '5', 7n, 'invalid', 'Write a whole number'],
-      ['5a', '5', 7n, 'invalid', 'Write a whole number'],
-      ['1e3', '5', 7n, 'invalid', 'Write a whole number'],
+      ['3.5', '5', 7n, 'invalid', '\u201c3.5\u201d is not a whole number'],
+      ['--3', '5', 7n, 'invalid', '\u201c--3\u201d is not a whole number'],
+      ['5a', '5', 7n, 'invalid', '\u201c5a\u201d is not a whole number'],
+      ['1e3', '5', 7n, 'invalid', '\u201c1e3\u201d is not a whole number'],
     ];
     for (const [typed, expected, mod, result, note] of cases) {
       const got = judge(expected, typed, mod);

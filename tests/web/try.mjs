@@ -1,0 +1,130 @@
+// Try sheets as a test reads and works them, in any engine through a tab of
+// engines.mjs: the figures each level leaves blank, from the test's own
+// arithmetic (explain.mjs's worked(), which shares nothing with the page);
+// the try sheet on the page, read through its test contract; and a figure
+// written in the blank that has the focus, as a student writes it.
+import {worked} from './explain.mjs';
+
+// The numbers of an exercise as a link names them: "7 123 221" is
+// "7,123,221".
+export function tryLink(pageUrl, inputs, level = null) {
+  return `${pageUrl}#try=${inputs.map((input) => input.split(' ').join(',')).join(';')}` +
+    (level === null ? '' : `&level=${level}`);
+}
+
+// The figures that a try sheet at a level leaves blank, in the sheet's
+// order, each {line, figure, value}: at level 1 the answer and the last
+// product line's first figure where that line is worked from the one
+// before; at 2 every product line (the first's factors, each later one's
+// first figure); at 3 the rows' remainders from row 2 on; at 4 the binary
+// digits.  And which given figures copy a blank, and so wait for it:
+// pending, each "line:figure".
+export function expectedBlanks(input, level) {
+  const [number, power, mod] = input.split(' ');
+  const sheet = worked(number, Number(power), mod);
+  const blanks = [];
+  const pending = [];
+  if (level >= 4) {
+    [...Number(power).toString(2).padStart(8, '0')].forEach((digit, f) => blanks.push({line: 0, figure: f, value: digit}));
+  }
+  if (level >= 3) {
+    for (let k = 2; k <= 8; k++) {
+      blanks.push({line: k, figure: 2, value: String(sheet.rows[k - 1])});
+      if (k < 8) {
+        pending.push(`${k + 1}:0`);
+      }
+    }
+  }
+  sheet.lines.forEach((factors, i) => {
+    if (i === 0 && level >= 2) {
+      factors.forEach((value, f) => blanks.push({line: 9, figure: f, value: String(value)}));
+    } else if (i > 0 && (level >= 2 || i === sheet.lines.length - 1)) {
+      blanks.push({line: 9 + i, figure: 0, value: String(factors[0])});
+    }
+    if (i > 0 && level >= 2) {
+      factors.slice(1).forEach((_, j) => pending.push(`${9 + i}:${j + 1}`));
+    }
+  });
+  blanks.push({line: 'answer', figure: 0, value: String(sheet.residue)});
+  return {blanks, pending, sheet};
+}
+
+// A sheet line's figures as the sheet writes them, left to right: each
+// binary digit, else each whole number but the 2 of a square.
+export function figuresIn(line) {
+  const binary = /Your power in binary is: ([01]{8})/.exec(line);
+  if (binary) {
+    return [...binary[1]];
+  }
+  return line.replace(/\^2/g, '^_').match(/-?\d+/g) ?? [];
+}
+
+// The try sheet on the page (the one being written, not an earlier one):
+// its numbers and level, each blank {line, figure, value, result, disabled,
+// readOnly, hint}, which has the focus, the state and the summary.
+export function readTry(tab) {
+  return tab.evaluate(() => {
+    const section = document.querySelector('main > section.try');
+    if (!section) {
+      return null;
+    }
+    const blanks = [...section.querySelectorAll('input.blank')].map((input) => {
+      const hintId = input.getAttribute('aria-describedby');
+      return {line: input.dataset.line === 'answer' ? 'answer' : Number(input.dataset.line),
+        figure: Number(input.dataset.figure), value: input.value, result: input.dataset.result ?? null,
+        disabled: input.disabled, readOnly: input.readOnly, inputMode: input.inputMode,
+        hint: hintId ? document.getElementById(hintId)?.textContent ?? null : null};
+    });
+    const focused = document.activeElement?.matches('input.blank')
+      ? [...section.querySelectorAll('input.blank')].indexOf(document.activeElement) : null;
+    // The sheet's lines as shown: each blank as [what it holds].
+    const rows = [...section.querySelectorAll('.try-sheet .row')].map((row) => {
+      let text = '';
+      for (const node of row.childNodes) {
+        if (node.nodeType === Node.TEXT_NODE) {
+          text += node.data;
+        } else if (node.matches('input.blank')) {
+          text += `[${node.value}]`;
+        } else if (!node.matches('.mark')) {
+          text += node.textContent;
+        }
+      }
+      return text.replace(/\n$/, '');
+    });
+    return {numbers: section.dataset.numbers, level: section.dataset.level, blanks, focused, rows,
+      state: document.body.dataset.state, title: section.querySelector('h2')?.textContent ?? '',
+      summary: section.querySelector('.try-summary')?.textContent ?? null,
+      setSummary: section.querySelector('.set-summary')?.textContent ?? null,
+      cannot: section.querySelector('.cannot')?.textContent ?? null};
+  });
+}
+
+// Writes text in the blank that has the focus and sends it with Enter;
+// returns that blank as read once the page has judged it (or told why
+// not), its index among the blanks as at.
+export async function write(tab, text) {
+  const before = await readTry(tab);
+  const at = before.focused;
+  if (at === null) {
+    throw new Error(`no blank has the focus to write "${text}" in`);
+  }
+  await tab.typeText(text);
+  await tab.press('Enter');
+  const judged = await tab.eventually((index, was) => {
+    const input = document.querySelectorAll('main > section.try input.blank')[index];
+    const hint = document.getElementById(input.getAttribute('aria-describedby') ?? '')?.textContent ?? null;
+    return (input.dataset.result ?? null) !== was.result || hint !== was.hint;
+  }, at, before.blanks[at]);
+  if (!judged) {
+    throw new Error(`"${text}" in blank ${at} was never judged`);
+  }
+  const after = await readTry(tab);
+  return {...after.blanks[at], at, page: after};
+}
+
+// Clears the focused blank, for a second try.
+export function clearFocused(tab) {
+  return tab.evaluate(() => {
+    document.activeElement.value = '';
+  });
+}

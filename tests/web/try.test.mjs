@@ -1,0 +1,424 @@
+// Try sheets in each engine that students' devices run (Chromium, Firefox,
+// WebKit): sheets opened by link at every level and worked with right
+// figures, wrong ones and the other sign, each result and hint checked
+// against the test's own arithmetic (try.mjs); a set, one of whose
+// exercises cannot be worked; a try sheet from a worked run; nothing still
+// blank in the page's text, attributes or accessibility tree; New exercise
+// and the next level; and the worksheets printed.
+// Environment: MODPOW_WEB_PAGE, the built page; MODPOW_SHEET, the native
+// program; MODPOW_CHROMIUM, the browser.
+import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
+import {existsSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {describe} from 'node:test';
+import {pathToFileURL} from 'node:url';
+
+import {readEarlier, runNative} from './browser.mjs';
+import {engineNames, useEngine} from './engines.mjs';
+import {expectedBlanks, figuresIn, readTry, tryLink, write} from './try.mjs';
+
+const env = process.env;
+const pageUrl = env.MODPOW_WEB_PAGE ? pathToFileURL(env.MODPOW_WEB_PAGE).href : '';
+const desktop = {width: 1280, height: 800};
+
+const skipWhy = existsSync(env.MODPOW_WEB_PAGE ?? '') ? null : 'MODPOW_WEB_PAGE names no file (emscripten missing?)';
+if (skipWhy) {
+  console.log(`web page tests skipped: ${skipWhy}`);
+}
+
+// Sheets and the levels each is tried at: a long chain, every level; a
+// negative number (negative remainders); a last product that needs no
+// reducing; no product line; power 0; a negative mod; the largest numbers.
+const worksheets = [
+  ['7 123 221', [1, 2, 3, 4]],
+  ['-3 5 7', [2, 3]],
+  ['2 3 100', [1, 3]],
+  ['14 8 7', [2]],
+  ['5 0 7', [4]],
+  ['9 254 -10', [3]],
+  ['-2147483648 255 2147483647', [1, 4]],
+];
+
+// The native program's sheet, one number a line as the page gives them.
+function nativeSheet(input) {
+  return runNative(`${input.split(' ').join('\n')}\n`);
+}
+
+// The lines of the native sheet from the binary line on, as a try sheet
+// shows them at the start: each blank [], each figure that copies a blank
+// an ellipsis, then the answer's line.
+function shownAtStart(input, level) {
+  const {blanks, pending} = expectedBlanks(input, level);
+  const out = nativeSheet(input).out.split('\n');
+  const from = out.findIndex((line) => line.includes('Your power in binary is: '));
+  const worked = [out[from].slice(out[from].indexOf('Your power in binary is: ')),
+    ...out.slice(from + 1).filter((line) => /\(mod -?\d+\)/.test(line))];
+  const lineOf = (i) => (i <= 8 ? i : 9 + (i - 9));
+  const rows = worked.map((line, i) => {
+    const figures = figuresIn(line);
+    let f = 0;
+    const mark = (value) => {
+      const key = `${lineOf(i)}:${f++}`;
+      return blanks.some((b) => `${b.line}:${b.figure}` === key) ? '[]' : pending.includes(key) ? '\u2026' : value;
+    };
+    if (i === 0) {
+      return `Your power in binary is: ${figures.map(mark).join('')}`;
+    }
+    return line.replace(/\^2/g, '^_').replace(/-?\d+/g, mark).replace(/\^_/g, '^2');
+  });
+  const [number, power, mod] = input.split(' ');
+  const base = number.startsWith('-') ? `(${number})` : number;
+  return [...rows, `${base}^${power} (mod ${mod}) = []`];
+}
+
+// The lines of the native sheet that hold a figure still blank: the sheet
+// withheld, which nothing on the page may show.
+function withheldLines(input, level) {
+  const keys = new Set(expectedBlanks(input, level).blanks.map((b) => `${b.line}:${b.figure}`));
+  const out = nativeSheet(input).out.split('\n');
+  const from = out.findIndex((line) => line.includes('Your power in binary is: '));
+  const worked = [out[from], ...out.slice(from + 1).filter((line) => /\(mod -?\d+\)/.test(line))];
+  return worked.filter((line, i) => figuresIn(line).some((_, f) => keys.has(`${i}:${f}`)))
+    .map((line) => line.replace(/^.*Your power in binary is: /, 'Your power in binary is: '));
+}
+
+// Every text of the page (no script) and every attribute value, for what
+// must not be there.
+function pageWords(tab) {
+  return tab.evaluate(() => {
+    const words = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT | NodeFilter.SHOW_ELEMENT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      if (node.nodeType === Node.TEXT_NODE) {
+        if (!node.parentElement.closest('script')) {
+          words.push(node.data);
+        }
+      } else if (node.tagName !== 'SCRIPT') {
+        for (const attribute of node.attributes) {
+          words.push(attribute.value);
+        }
+        if (node.tagName === 'INPUT') {
+          words.push(node.value);
+        }
+      }
+    }
+    return words.join('\n');
+  });
+}
+
+function pdfText(pdf) {
+  const folder = mkdtempSync(join(tmpdir(), 'modpow-try-print-'));
+  try {
+    const file = join(folder, 'worksheet.pdf');
+    writeFileSync(file, pdf);
+    const text = spawnSync('pdftotext', ['-layout', file, '-'], {encoding: 'utf8'});
+    return text.error ? null : text.stdout;
+  } finally {
+    rmSync(folder, {recursive: true, force: true});
+  }
+}
+
+const flat = (words) => words.replace(/\s+/g, ' ').trim();
+
+for (const name of engineNames) {
+  describe(name, {skip: skipWhy ?? false}, () => {
+    const {check, engine} = useEngine(name, env);
+    const open = async (url, size = desktop) => {
+      const tab = await engine().open(url, size);
+      await tab.until('try', 'tried');
+      return tab;
+    };
+
+    // Every blank written right, in turn: each judged right as it is sent,
+    // the focus on the next; the summary all right.
+    const workRight = async (tab, input, level) => {
+      const {blanks} = expectedBlanks(input, level);
+      for (const [i, blank] of blanks.entries()) {
+        const page = await readTry(tab);
+        assert.equal(page.focused, i, `${input}, level ${level}: the focus before blank ${i}`);
+        const got = await write(tab, blank.value);
+        assert.deepEqual({result: got.result, readOnly: got.readOnly, value: got.value},
+          {result: 'right', readOnly: true, value: blank.value}, `${input}, level ${level}: blank ${i}`);
+      }
+      assert.equal(await tab.until('tried'), 'tried');
+      return blanks;
+    };
+
+    check('every level, each figure right: judged right, the summary all right, then the program\'s sheet',
+      async () => {
+        for (const [input, levels] of worksheets) {
+          for (const level of levels) {
+            const where = `${input}, level ${level}`;
+            // The level named in the link, but for the first, which is 1 by default.
+            const tab = await open(tryLink(pageUrl, [input], level === 1 && input === '7 123 221' ? null : level));
+            const start = await readTry(tab);
+            const {blanks} = expectedBlanks(input, level);
+            assert.deepEqual({numbers: start.numbers, level: start.level, state: start.state},
+              {numbers: input.split(' ').join(','), level: String(level), state: 'try'}, where);
+            assert.deepEqual(start.blanks.map((b) => ({line: b.line, figure: b.figure})),
+              blanks.map((b) => ({line: b.line, figure: b.figure})), `${where}: the blanks, in order`);
+            assert.deepEqual(start.rows, shownAtStart(input, level), `${where}: the sheet as shown`);
+            // Only the blank being written takes input, and a phone's keyboard for it has digits.
+            assert.deepEqual(start.blanks.map((b) => b.disabled), blanks.map((_, i) => i !== 0), where);
+            assert.ok(start.blanks.every((b) => b.inputMode === 'numeric'), where);
+            await workRight(tab, input, level);
+            const end = await readTry(tab);
+            const count = blanks.length === 1 ? 'the one figure' : `all ${blanks.length} figures`;
+            assert.ok(end.summary.endsWith(`level ${level}: ${count} right at the first try.`),
+              `${where}: "${end.summary}"`);
+            // Every copy is in by now: the sheet is the program's, figure for figure.
+            assert.ok(end.rows.every((row) => !row.includes('\u2026')), `${where}: a copy never came`);
+            // The program's own sheet, then its explanation.
+            const shown = await tab.evaluate(() => {
+              const sheet = document.querySelector('main > .tried-sheet');
+              let out = '';
+              let typed = '';
+              const walker = document.createTreeWalker(sheet, NodeFilter.SHOW_TEXT);
+              for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+                if (node.parentElement.closest('.typed')) {
+                  typed += node.data;
+                } else {
+                  out += node.data;
+                }
+              }
+              return {out, typed, explained: sheet.nextElementSibling?.matches('details.explain') ?? false};
+            });
+            const native = nativeSheet(input);
+            assert.deepEqual(shown, {out: native.out, typed: `${input.split(' ').join('\n')}\n`, explained: true},
+              `${where}: the program's sheet`);
+            await tab.close();
+          }
+        }
+      });
+
+    check('a wrong figure: a hint with its working and not the figure, then the figure shown, the slip named',
+      async () => {
+        const input = '7 123 221';
+        const tab = await open(tryLink(pageUrl, [input], 4));
+        const {blanks} = expectedBlanks(input, 4);
+        // What a student might write that is no whole number is not judged.
+        for (const text of ['1.5', 'x']) {
+          const got = await write(tab, text);
+          assert.deepEqual({result: got.result, at: got.at}, {result: null, at: 0}, text);
+          assert.match(got.hint, /whole number/, text);
+          await tab.evaluate(() => {
+            document.activeElement.value = '';
+          });
+        }
+        // Slips at a binary digit, a row, the first product line and a later one.
+        const slips = new Map([[1, 'the binary line, digit 2'], [9, 'row 3, the remainder'],
+          [16, 'the first product line, factor 2'], [blanks.length - 2, 'the sixth product line, the first figure']]);
+        for (const [i, blank] of blanks.entries()) {
+          if (!slips.has(i)) {
+            assert.equal((await write(tab, blank.value)).result, 'right', `blank ${i}`);
+            continue;
+          }
+          const wrong = blank.line === 0 ? String(1 - Number(blank.value)) : String(BigInt(blank.value) + 1n);
+          const first = await write(tab, wrong);
+          assert.equal(first.result, 'wrong', `blank ${i}`);
+          assert.equal((await readTry(tab)).focused, i, `blank ${i}: the focus stays for a second try`);
+          // The working, checked: it leads to the figure, which it does not give.
+          if (blank.line === 0) {
+            assert.match(first.hint, /123 = 64 \+ 32 \+ 16 \+ 8 \+ 2 \+ 1\./, `blank ${i}`);
+            assert.match(first.hint, /stands for 64/, `blank ${i}`);
+          } else if (blank.line === 9) {
+            // Which rows the power picks, and which of them this factor is.
+            assert.match(first.hint, /the picked rows, lowest first: rows 1, 2, 4, 5, 6, 7\. This figure is row 2\u2019s\./,
+              `blank ${i}`);
+          } else {
+            const working = / = (-?\d+) = (-?\d+) \u00d7 \(?(-?\d+)\)? \+ \?$/.exec(first.hint);
+            assert.ok(working, `blank ${i}: "${first.hint}"`);
+            const [, product, quotient, mod] = working.slice(0).map((n, j) => (j === 0 ? n : BigInt(n)));
+            assert.equal(String(product - quotient * mod), blank.value, `blank ${i}: the working`);
+            assert.ok(!first.hint.split(/[^\d-]+/).includes(blank.value), `blank ${i}: "${first.hint}" gives the figure`);
+          }
+          const second = await write(tab, wrong === '0' ? '7' : `${wrong}0`);
+          assert.deepEqual({result: second.result, value: second.value, readOnly: second.readOnly},
+            {result: 'shown', value: blank.value, readOnly: true}, `blank ${i}`);
+          assert.ok(second.hint.includes(blank.value), `blank ${i}: "${second.hint}" shows no figure`);
+        }
+        await tab.until('tried');
+        const end = await readTry(tab);
+        assert.equal(end.summary, `7 to the power 123 modulo 221, level 4: ${blanks.length - 4} of ${blanks.length} ` +
+          `figures right at the first try. Slips: ${[...slips.values()].join('; ')}.`);
+        await tab.close();
+      });
+
+    check('a blank left with a figure in it is judged, as one sent', async () => {
+      const input = '3 5 7';
+      const tab = await open(tryLink(pageUrl, [input], 2));
+      const {blanks} = expectedBlanks(input, 2);
+      await tab.typeText(blanks[0].value);
+      await tab.press('Tab');
+      assert.ok(await tab.eventually(() => document.querySelector('main > .try input.blank').dataset.result === 'right'));
+      assert.equal((await readTry(tab)).focused, 1, 'the focus on the next blank');
+      await tab.close();
+    });
+
+    check('the other sign: right, with a note of the sheet\'s own figure', async () => {
+      const cases = [['-3 5 7', '2', '-5', /the sheet writes -5.*2 is the same remainder from 0 up/],
+        ['3 5 7', '-2', '5', /the sheet writes 5.*-2 is the same remainder below 0/]];
+      for (const [input, other, own, note] of cases) {
+        const tab = await open(tryLink(pageUrl, [input]));
+        for (const blank of expectedBlanks(input, 1).blanks) {
+          assert.equal(blank.value, own, input);
+          const got = await write(tab, other);
+          assert.equal(got.result, 'right', input);
+          assert.match(got.hint, note, input);
+        }
+        await tab.until('tried');
+        assert.match((await readTry(tab)).summary, /all 2 figures right at the first try\.$/, input);
+        await tab.close();
+      }
+    });
+
+    check('a set in a link, at its level: each in turn, one that cannot be worked, and the set\'s summary',
+      async () => {
+        const set = ['3 5 7', '2 10 0', '7 123 221'];
+        const tab = await open(tryLink(pageUrl, set, 2));
+        let page = await readTry(tab);
+        assert.deepEqual({title: page.title, level: page.level},
+          {title: 'Exercise 1 of 3: 3 to the power 5 modulo 7', level: '2'});
+        await workRight(tab, set[0], 2);
+        assert.ok(await tab.evaluate(() => !document.getElementById('next-exercise').hidden));
+        await tab.click('#next-exercise');
+        await tab.until('tried');
+        page = await readTry(tab);
+        assert.deepEqual({title: page.title, blanks: page.blanks, cannot: page.cannot},
+          {title: 'Exercise 2 of 3: 2 10 0', blanks: [], cannot: 'These numbers cannot be tried. The mod must not be 0.'});
+        await tab.click('#next-exercise');
+        await tab.until('try');
+        assert.equal((await readTry(tab)).level, '2');
+        const third = await workRight(tab, set[2], 2);
+        page = await readTry(tab);
+        const total = expectedBlanks(set[0], 2).blanks.length + third.length;
+        assert.equal(page.setSummary, `The set, 3 exercises at level 2: ${total} of ${total} figures right at the ` +
+          'first try. Exercise 2 (2 10 0) could not be worked.');
+        assert.ok(await tab.evaluate(() => document.getElementById('next-exercise').hidden), 'Next exercise after the last');
+        // The two before are kept with the earlier sheets, each try before the program's sheet.
+        assert.deepEqual(await tab.evaluate(() => [...document.querySelectorAll('#earlier > .try, #earlier > .sheet')]
+          .map((kept) => (kept.matches('.try') ? `try ${kept.dataset.numbers}` : 'sheet'))),
+        ['try 3,5,7', 'sheet', 'try 2,10,0', 'sheet']);
+        await tab.close();
+      });
+
+    check('Try this sheet after a worked run: its sheet withheld, shown once tried, kept until Clear', async () => {
+      const tab = await engine().open(pageUrl, desktop);
+      await tab.until('input');
+      await tab.typeLine('3 5 7');
+      await tab.until('key');
+      await tab.press('x');
+      await tab.until('ended');
+      await tab.click('#try');
+      assert.equal(await tab.until('try'), 'try');
+      assert.equal(await tab.evaluate(() => document.getElementById('transcript').textContent), '');
+      const words = await pageWords(tab);
+      for (const line of withheldLines('3 5 7', 1)) {
+        assert.ok(!words.includes(line), `"${line}" on the page while the try sheet is written`);
+      }
+      await workRight(tab, '3 5 7', 1);
+      const shown = await tab.evaluate(() => document.querySelector('main > .tried-sheet').textContent);
+      assert.match(shown, /Please enter your number: 3 5 7\n[\s\S]*=5\* \(mod 7\)/);
+      await tab.click('#again');
+      await tab.until('input');
+      assert.deepEqual((await readEarlier(tab)).map((sheet) => sheet.out.includes('=5* (mod 7)')), [true]);
+      assert.equal(await tab.evaluate(() => document.querySelectorAll('#earlier > .try .try-summary').length), 1);
+      await tab.click('#clear');
+      assert.deepEqual(await tab.evaluate(() => document.querySelectorAll('#earlier .try, #earlier .sheet').length), 0);
+      await tab.close();
+    });
+
+    check('nothing still blank is in the page\'s text, its attributes or its accessibility tree', async () => {
+      const input = '7 123 221';
+      for (const level of [3, 4]) {
+        const tab = await open(tryLink(pageUrl, [input], level));
+        const {blanks} = expectedBlanks(input, level);
+        const withheld = withheldLines(input, level);
+        const look = async (when) => {
+          const words = await pageWords(tab);
+          for (const line of withheld) {
+            assert.ok(!words.includes(line), `level ${level}, ${when}: "${line}" is on the page`);
+          }
+          const tree = await tab.accessibilityText?.();
+          for (const line of tree ? withheld : []) {
+            assert.ok(!tree.includes(line), `level ${level}, ${when}: "${line}" in the accessibility tree`);
+          }
+        };
+        await look('at the start');
+        // Half written: what is still blank, and every copy of it, stays off the page.
+        const half = Math.floor(blanks.length / 2);
+        for (const blank of blanks.slice(0, half)) {
+          await write(tab, blank.value);
+        }
+        await look('half written');
+        const rows = (await readTry(tab)).rows.join('\n');
+        assert.ok(rows.includes('\u2026') || level < 3, `level ${level}: no copy waits for a blank`);
+        await tab.close();
+      }
+    });
+
+    check('New exercise, and the next level offered after a sheet all right', async () => {
+      const tab = await open(tryLink(pageUrl, ['3 5 7']));
+      assert.ok(await tab.evaluate(() => !document.getElementById('new-exercise').hidden));
+      await workRight(tab, '3 5 7', 1);
+      assert.equal(await tab.text('#next-level'), 'Next level: 2');
+      await tab.click('#next-level');
+      await tab.until('try');
+      for (const pressed of ['Next level', 'New exercise']) {
+        const page = await readTry(tab);
+        const [number, power, mod] = page.numbers.split(',').map(Number);
+        assert.ok(number >= 2 && number <= 30 && power >= 2 && power <= 63 && mod >= 3 && mod <= 40,
+          `${pressed}: ${page.numbers}`);
+        assert.notEqual(power & (power - 1), 0, `${pressed}: ${page.numbers} picks one row`);
+        assert.equal(page.level, '2', pressed);
+        if (pressed === 'Next level') {
+          await tab.evaluate(() => {
+            document.querySelector('main > .try').testOld = true;
+          });
+          await tab.click('#new-exercise');
+          assert.ok(await tab.eventually(() => document.body.dataset.state === 'try' &&
+            !document.querySelector('main > .try').testOld), 'New exercise made no new try sheet');
+          assert.equal(await tab.evaluate(() => document.querySelectorAll('main > .try').length), 1);
+        }
+      }
+      await tab.close();
+    });
+
+    check('printed while a set is open: each exercise a worksheet of its own, each blank an empty box', async (t) => {
+      if (!engine().can.print) {
+        t.skip(`${name}: its WebDriver has no print command; print not checked`);
+        return;
+      }
+      const set = ['3 5 7', '7 123 221'];
+      const tab = await open(tryLink(pageUrl, set, 3));
+      const text = pdfText(await tab.pdf());
+      if (text === null) {
+        t.skip('pdftotext (package poppler-utils) missing: the worksheets not read');
+        return;
+      }
+      const pages = text.split('\f').filter((page) => page.trim() !== '');
+      assert.equal(pages.length, 2, text);
+      set.forEach((input, i) => {
+        const [number, power, mod] = input.split(' ');
+        assert.match(pages[i], new RegExp(`Exercise ${i + 1} of 2: ${number} to the power ${power} modulo ${mod}`));
+        assert.ok(flat(pages[i]).includes(`${number} (mod ${mod}) = ${number}`), `${input}: row 1`);
+        for (const line of withheldLines(input, 3)) {
+          assert.ok(!flat(pages[i]).includes(flat(line)), `${input}: "${line}" printed`);
+        }
+      });
+      assert.doesNotMatch(text, /Run again|New exercise|Blanks:|Earlier sheets/);
+      // Once tried, the sheet with its explanation open prints as the answer key.
+      await workRight(tab, set[0], 3);
+      const answer = await tab.evaluate(() => {
+        const details = document.querySelector('main > .tried-sheet + .explain');
+        details.open = true;
+        return details.querySelector('.answer').textContent;
+      });
+      const key = flat(pdfText(await tab.pdf()));
+      assert.ok(key.includes('=5* (mod 7)') && key.includes(flat(answer)), key);
+      await tab.close();
+    });
+  });
+}
