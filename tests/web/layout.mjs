@@ -4,16 +4,18 @@
 // the screen, and whether the controls at the end of a run lie on screen.
 // Each function returns what is wrong, in words with the pixels, or [].
 
-// Every line of every sheet (the earlier ones and the current one) starts
+// Every line of every sheet (the earlier ones, the current one and try
+// sheets, with the program's sheet shown after one) starts
 // at the sheet's content edge; every rest of a line that the screen
 // wrapped starts 2ch in.  A line's start is its first character's box; a
 // rest starts where a character's box lies lower than the one before it.
 export function misplacedLines(tab) {
   return tab.evaluate(() => {
     const wrong = [];
-    const sheets = [...document.querySelectorAll('#earlier .sheet, #transcript')];
+    const sheets = [...document.querySelectorAll('#earlier .sheet, #transcript, .try-sheet, main > .tried-sheet')];
     sheets.forEach((sheet, index) => {
-      const name = sheet.id === 'transcript' ? 'the current sheet' : `earlier sheet ${index + 1}`;
+      const name = sheet.id === 'transcript' ? 'the current sheet'
+        : sheet.matches('.try-sheet') ? `try sheet ${index + 1}` : `sheet ${index + 1}`;
       const style = getComputedStyle(sheet);
       const edge = sheet.getBoundingClientRect().left + parseFloat(style.borderLeftWidth) +
         parseFloat(style.paddingLeft);
@@ -24,9 +26,17 @@ export function misplacedLines(tab) {
       sheet.append(probe);
       const ch = probe.getBoundingClientRect().width / 10;
       probe.remove();
-      const walker = document.createTreeWalker(sheet, NodeFilter.SHOW_TEXT, {
-        acceptNode: (node) => (node.parentElement.closest('.end, .explain') ? NodeFilter.FILTER_REJECT
-          : NodeFilter.FILTER_ACCEPT),
+      // A try sheet's box for a figure counts as one character: a rest may
+      // start with one.
+      const walker = document.createTreeWalker(sheet, NodeFilter.SHOW_TEXT | NodeFilter.SHOW_ELEMENT, {
+        acceptNode: (node) => {
+          const element = node.nodeType === Node.ELEMENT_NODE ? node : node.parentElement;
+          if (element.closest('.end, .explain, .hint')) {
+            return NodeFilter.FILTER_REJECT;
+          }
+          return node.nodeType === Node.TEXT_NODE || node.tagName === 'INPUT' ? NodeFilter.FILTER_ACCEPT
+            : NodeFilter.FILTER_SKIP;
+        },
       });
       const range = document.createRange();
       let line = 1;
@@ -42,6 +52,17 @@ export function misplacedLines(tab) {
         }
       };
       for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        if (node.nodeType === Node.ELEMENT_NODE) {
+          const box = node.getBoundingClientRect();
+          if (starts || box.top > top + height / 2) {
+            check(!starts, box.left - parseFloat(getComputedStyle(node).marginLeft) - edge, `[${node.value}]`);
+            starts = false;
+            top = box.top;
+            height = box.height;
+          }
+          text += `[${node.value}]`;
+          continue;
+        }
         for (let i = 0; i < node.data.length; i++) {
           const c = node.data[i];
           if (c === '\n') {

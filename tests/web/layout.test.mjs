@@ -4,7 +4,8 @@
 // where every line of every sheet starts, nothing wider than the screen
 // (the sheets' explanations open too), the controls at the end of each run
 // on screen; axe at a prompt, at the wait, at the end and with an
-// explanation open; and the printed sheets' rows.
+// explanation open; a try sheet with its boxes and hints, as it is
+// written; and the printed sheets' rows.
 // Environment as for page.test.mjs: MODPOW_WEB_PAGE, MODPOW_SHEET,
 // MODPOW_CHROMIUM.
 import assert from 'node:assert/strict';
@@ -20,6 +21,7 @@ import {endControls} from '../../web/page/common/end-controls.js';
 import {readEarlier} from './browser.mjs';
 import {engineNames, useEngine} from './engines.mjs';
 import {misplacedLines, offScreen, tooWide} from './layout.mjs';
+import {expectedBlanks, tryLink, write} from './try.mjs';
 
 const env = process.env;
 const pageUrl = env.MODPOW_WEB_PAGE ? pathToFileURL(env.MODPOW_WEB_PAGE).href : '';
@@ -145,6 +147,34 @@ for (const name of engineNames) {
           });
       }
 
+      // A try sheet of the longest lines, the whole sheet blank: each box on
+      // screen when it is to be written, hints and all; then the program's
+      // sheet after it, its explanation open.
+      for (const [size, viewport] of checkedSizes) {
+        check(`${size}: a try sheet, every line where it belongs, each box on screen in its turn`, async () => {
+          const input = '-2147483648 255 2147483647';
+          const tab = await engine().open(tryLink(pageUrl, [input], 4), viewport);
+          await tab.until('try');
+          const wrong = [...(await drawnWrong(tab, 'at the start', [])).filter((p) => !p.includes('not shown'))];
+          const {blanks} = expectedBlanks(input, 4);
+          for (const [i, blank] of blanks.entries()) {
+            wrong.push(...await offScreen(tab, ['main > .try input.blank:not([disabled]):not([readonly])']).then((found) =>
+              found.map((problem) => `blank ${i}: ${problem}`)));
+            if (i % 9 === 4) {
+              await write(tab, `${blank.value}1`); // a hint under the line
+              wrong.push(...await drawnWrong(tab, `blank ${i} with its hint`, []));
+            }
+            await write(tab, blank.value);
+          }
+          await tab.until('tried');
+          await tab.evaluate(() => {
+            document.querySelector('main > .tried-sheet + .explain').open = true;
+          });
+          wrong.push(...await drawnWrong(tab, 'at the end', []));
+          assert.deepEqual(wrong, []);
+        });
+      }
+
       check(`a phone with its keyboard up (${keyboardUp.width}x${keyboardUp.height}): Run again on screen`, async () => {
         const tab = await open(keyboardUp);
         const wrong = [];
@@ -177,6 +207,27 @@ for (const name of engineNames) {
         });
         found.explained = await axeViolations(tab);
         assert.deepEqual(found, {prompt: [], wait: [], end: [], explained: []});
+      });
+
+      check('axe finds no violation on a try sheet, with a hint, a figure shown, and at its end', async () => {
+        const input = '3 5 7';
+        const tab = await engine().open(tryLink(pageUrl, [input], 3), sizes['a phone']);
+        await tab.until('try');
+        const found = {start: await axeViolations(tab)};
+        const {blanks} = expectedBlanks(input, 3);
+        await write(tab, '9');
+        found.hint = await axeViolations(tab);
+        await write(tab, '8');
+        found.shown = await axeViolations(tab);
+        for (const blank of blanks.slice(1)) {
+          await write(tab, blank.value);
+        }
+        await tab.until('tried');
+        await tab.evaluate(() => {
+          document.querySelector('main > .tried-sheet + .explain').open = true;
+        });
+        found.end = await axeViolations(tab);
+        assert.deepEqual(found, {start: [], hint: [], shown: [], end: []});
       });
 
       if (scheme === 'light') {

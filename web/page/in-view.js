@@ -28,8 +28,17 @@ function soon() {
 
 function reveal() {
   var now = document.body.dataset.state;
-  // A try sheet keeps its own blank in view: the focus moves to it.
-  if (now === 'try' || now === 'tried') {
+  // A try sheet keeps the box being written in view, with room for its
+  // focus ring above and a line of its hint below; once done, the
+  // summary has the focus.
+  if (now === 'try') {
+    var writing = document.querySelector('main > .try input.blank:not([disabled]):not([readonly])');
+    if (writing) {
+      keepWithRoom(writing, 8, 48);
+    }
+    return;
+  }
+  if (now === 'tried') {
     return;
   }
   var last = now === 'ended' ? lowestControl() : now === 'key' ? statusLine : entry;
@@ -66,6 +75,24 @@ function lowestControl() {
     }
   });
   return lowest;
+}
+
+// An element in view with room above and below it (px), the top winning
+// where both do not fit.  Scrolling to a focused element is left to no
+// engine: WebKit leaves it flush against the screen's edge.
+function keepWithRoom(element, above, below) {
+  var box = element.getBoundingClientRect();
+  var view = visibleArea();
+  var by = 0;
+  if (box.bottom + below > view.bottom) {
+    by = box.bottom + below - view.bottom;
+  }
+  if (box.top - above - by < view.top) {
+    by = box.top - above - view.top;
+  }
+  if (by !== 0) {
+    window.scrollBy(0, by);
+  }
 }
 
 // The part of the window that is on screen, less a margin, in the

@@ -12,6 +12,7 @@ import * as links from './common/exercise-link.js';
 import * as tries from './common/try-sheet.js';
 import * as earlierSheets from './earlier.js';
 import * as exercises from './exercise.js';
+import * as keepInView from './in-view.js';
 import * as explanation from './explain.js';
 import * as runEnd from './run-end.js';
 import * as sheetRows from './rows.js';
@@ -326,7 +327,8 @@ function turn() {
   if (work.at === work.blanks.length - 1) {
     input.setAttribute('enterkeyhint', 'done');
   }
-  input.focus();
+  input.focus({preventScroll: true});
+  keepInView.soon();
 }
 
 // The hint, note or message beside a blank, under its line.
@@ -349,6 +351,7 @@ function tell(index, words, kind) {
   hint.dataset.kind = kind;
   hint.textContent = words;
   speech.speak(words);
+  keepInView.soon();
 }
 
 function mark(input, result) {
