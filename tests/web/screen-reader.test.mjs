@@ -6,7 +6,7 @@
 // 5, 7, then a key), a run that cannot be worked (abc, then a key), then
 // both sheets read back line by line in browse mode, the worked one's
 // explanation opened on the way; what Orca spoke judged against what a
-// student at a terminal hears.  A rule broken fails naming the rule and
+// student at a terminal hears; then a try sheet worked by keyboard.  A rule broken fails naming the rule and
 // quoting what was spoken.
 // Environment as for page.test.mjs: MODPOW_WEB_PAGE, MODPOW_CHROMIUM.
 import assert from 'node:assert/strict';
@@ -161,7 +161,7 @@ for (const name of ['firefox', 'chromium']) {
       rmSync(profile ?? '', {recursive: true, force: true});
     });
 
-    test(`${name}: a sheet, an error and the read-back, heard as at a terminal`, async (t) => {
+    test(`${name}: a sheet, an error and the read-back, heard as at a terminal; then a try sheet`, async (t) => {
       if (cannot) {
         t.skip(cannot);
         return;
@@ -271,6 +271,71 @@ for (const name of ['firefox', 'chromium']) {
       }
       assert.ok(opened, `the explanation was never met; Orca said ${quote(spoken(desktop.said().slice(reading)))}`);
       judgeReadBack(desktop.said().slice(reading), rows);
+
+      // A try sheet, opened by a teacher's link (a page of its own, as a
+      // link from elsewhere opens it) and worked by keyboard: each blank
+      // named by what it asks as it takes the focus, each result and hint
+      // heard once, in order, and no figure still blank ever spoken.
+      const trying = desktop.said().length;
+      const link = `http://127.0.0.1:${server.port}/${basename(env.MODPOW_WEB_PAGE)}?homework#try=3,5,7&level=2`;
+      if (name === 'chromium') {
+        // Its address bar completes what is typed from its history while
+        // the keys still come, and puts the completion amid them: the link
+        // is followed as a link is, not typed, after a key that is no
+        // reading command (Orca takes a focus that follows its own caret
+        // navigation, the read-back above, for more of it, in browse mode).
+        desktop.key('Escape');
+        await desktop.quiet();
+        tab.goto(link).catch(() => {});
+      } else {
+        desktop.key('ctrl+l');
+        desktop.type(link);
+        desktop.key('Return');
+      }
+      await untilPage(() => document.body.dataset.state === 'try' &&
+        document.activeElement?.matches('input.blank'), 'a try sheet with its first blank focused');
+      assert.equal(await page(() => location.hash), '#try=3,5,7&level=2', 'the link as typed');
+      // Each step: what is typed, then what is heard of it and of the next
+      // blank (how a figure was judged is said as the next blank's name
+      // begins, so that the two come in this order).
+      const intro = 'Try this sheet: 3 to the power 5 modulo 7, level 2: 4 blanks. Write each figure and press Enter.';
+      await hear(trying, (line) => line.includes(intro) && line.includes('the first product line, factor 1 of 2'),
+        'the try sheet\'s start, then its first blank named');
+      const steps = [
+        ['9', ['Not yet. The chain starts from the picked rows, lowest first: rows 1, 3.']],
+        ['3', ['Right, 3.', 'the first product line, factor 2 of 2: the second picked row\u2019s figure']],
+        ['4', ['Right, 4.', 'the second product line, the first figure: 3 times 4 modulo 7']],
+        ['2', ['Not yet. 3 \u00d7 4 = 12 = 1 \u00d7 7 + ?']],
+        ['6', ['Shown: 3 \u00d7 4 = 12 = 1 \u00d7 7 + 5.', 'the answer: 3 to the power 5 modulo 7']],
+        ['5', ['Right, 5.', '3 to the power 5 modulo 7, level 2: 2 of 4 figures right at the first try.']],
+      ];
+      const sent = [];
+      for (const [text, heard] of steps) {
+        await desktop.quiet();
+        const from = desktop.said().length;
+        sent.push(from);
+        desktop.type(text);
+        desktop.key('Return');
+        await hear(from, (line) => line.includes(heard.at(-1)), `"${heard.at(-1)}" after ${text}`);
+      }
+      await desktop.quiet();
+      const tried = spoken(desktop.said().slice(trying));
+      const heardAll = tried.join('\n');
+      let at = heardAll.indexOf(intro);
+      for (const words of steps.flatMap(([, heard]) => heard)) {
+        const next = heardAll.indexOf(words, at);
+        assert.ok(next >= 0, `heard in order: "${words}"; Orca said ${quote(tried)}`);
+        at = next + words.length;
+      }
+      for (const once of [intro, ...steps.map(([, heard]) => heard[0])]) {
+        assert.equal(count(heardAll, once), 1, `heard once: "${once}"; Orca said ${quote(tried)}`);
+      }
+      // Each line of the sheet unheard until its last blank was sent.
+      for (const [withheld, step] of [['=3*4* (mod 7)', 2], ['=5* (mod 7)', 4], ['4* (mod 7)', 2]]) {
+        const before = spoken(desktop.said().slice(trying, sent[step]));
+        assert.ok(!before.some((line) => line.includes(withheld)),
+          `"${withheld}" was spoken while still blank; Orca said ${quote(before)}`);
+      }
     });
   });
 }

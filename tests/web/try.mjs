@@ -103,6 +103,9 @@ export function readTry(tab) {
 // returns that blank as read once the page has judged it (or told why
 // not), its index among the blanks as at.
 export async function write(tab, text) {
+  // The focus comes to a blank once the page has loaded, and to the next
+  // one once the one before is judged: a student waits for it.
+  await tab.eventually(() => document.activeElement?.matches('main > .try input.blank:not([readonly])'));
   const before = await readTry(tab);
   const at = before.focused;
   if (at === null) {
@@ -110,10 +113,15 @@ export async function write(tab, text) {
   }
   await tab.typeText(text);
   await tab.press('Enter');
+  // Judged once its result or hint has changed and, where the page moves
+  // on, once the focus has.
   const judged = await tab.eventually((index, was) => {
     const input = document.querySelectorAll('main > section.try input.blank')[index];
     const hint = document.getElementById(input.getAttribute('aria-describedby') ?? '')?.textContent ?? null;
-    return (input.dataset.result ?? null) !== was.result || hint !== was.hint;
+    const result = input.dataset.result ?? null;
+    const movesOn = result === 'right' || result === 'shown';
+    return (result !== was.result || hint !== was.hint) &&
+      (!movesOn || document.activeElement !== input || document.body.dataset.state === 'tried');
   }, at, before.blanks[at]);
   if (!judged) {
     throw new Error(`"${text}" in blank ${at} was never judged`);

@@ -136,8 +136,8 @@ for (const name of engineNames) {
     const workRight = async (tab, input, level) => {
       const {blanks} = expectedBlanks(input, level);
       for (const [i, blank] of blanks.entries()) {
-        const page = await readTry(tab);
-        assert.equal(page.focused, i, `${input}, level ${level}: the focus before blank ${i}`);
+        assert.ok(await tab.eventually((at) => [...document.querySelectorAll('main > .try input.blank')]
+          .indexOf(document.activeElement) === at, i), `${input}, level ${level}: the focus on blank ${i}`);
         const got = await write(tab, blank.value);
         assert.deepEqual({result: got.result, readOnly: got.readOnly, value: got.value},
           {result: 'right', readOnly: true, value: blank.value}, `${input}, level ${level}: blank ${i}`);
@@ -250,6 +250,7 @@ for (const name of engineNames) {
       const input = '3 5 7';
       const tab = await open(tryLink(pageUrl, [input], 2));
       const {blanks} = expectedBlanks(input, 2);
+      assert.ok(await tab.eventually(() => document.activeElement?.matches('main > .try input.blank')));
       await tab.typeText(blanks[0].value);
       await tab.press('Tab');
       assert.ok(await tab.eventually(() => document.querySelector('main > .try input.blank').dataset.result === 'right'));

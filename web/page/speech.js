@@ -39,13 +39,29 @@ function speak(words) {
 // a screen reader (Orca) forgets what a live region said while the page
 // was still loading, which on a slow or busy machine is the first prompt.
 var loaded = false;
+// What waits for that moment (whenLoaded).
+var waiting = [];
 function afterLoad() {
   requestAnimationFrame(function () {
     requestAnimationFrame(function () {
       loaded = true;
       speak('');
+      waiting.splice(0).forEach(function (then) {
+        then();
+      });
     });
   });
+}
+
+// then(), once a screen reader takes the page as loaded: a focus moved
+// before that is lost to it (Orca in Chromium, finished loading, goes on
+// in browse mode, where digits typed are its commands).
+function whenLoaded(then) {
+  if (loaded) {
+    then();
+  } else {
+    waiting.push(then);
+  }
 }
 if (document.readyState === 'complete') {
   afterLoad();
@@ -58,4 +74,4 @@ function unsay() {
   spoken.textContent = '';
 }
 
-export {hold, speak, unsay};
+export {hold, speak, unsay, whenLoaded};

@@ -175,9 +175,8 @@ function show() {
   putAwayHelp(true);
   view.setState('try');
   controls('try');
-  speech.speak(title.textContent + ', level ' + set.level + ': ' + blanks.length +
+  turn(title.textContent + ', level ' + set.level + ': ' + blanks.length +
     (blanks.length === 1 ? ' blank' : ' blanks') + '. Write each figure and press Enter.');
-  turn();
 }
 
 function putAwayHelp(away) {
@@ -268,6 +267,13 @@ function blankInput(line, piece, index, width) {
   input.style.width = width + 1 + 'ch';
   input.disabled = true;
   input.setAttribute('aria-label', tries.figureName(line, piece));
+  listen(input);
+  return input;
+}
+
+// A blank's figure is sent with Enter, or by leaving the blank with
+// something new in it.
+function listen(input) {
   input.addEventListener('keydown', function (event) {
     if (event.key === 'Enter' && !event.isComposing) {
       event.preventDefault();
@@ -277,7 +283,6 @@ function blankInput(line, piece, index, width) {
   input.addEventListener('change', function () {
     send(input);
   });
-  return input;
 }
 
 function pieceAt(model, source) {
@@ -306,8 +311,12 @@ function shownIn(model, source, at) {
 }
 
 // The blank at work.at becomes the one to write: its copies shown so far
-// are put in, it says what it asks and it takes the focus.
-function turn() {
+// are put in, it says what it asks and it takes the focus.  before: what
+// a screen reader is to hear first (the sheet's start, or how the blank
+// before it was judged), said as part of the blank's name: told apart, a
+// live region is spoken after the name of a focus moved at the same time,
+// and heard after it, "Right." would seem to be the new blank's.
+function turn(before) {
   work.section.querySelectorAll('.later').forEach(function (later) {
     var element = /** @type {HTMLElement} */ (later);
     var source = {line: element.dataset.line === 'answer' ? 'answer' : Number(element.dataset.line),
@@ -318,24 +327,28 @@ function turn() {
     }
   });
   if (work.at >= work.blanks.length) {
-    done();
+    done(before);
     return;
   }
   var input = work.inputs[work.at];
   input.disabled = false;
-  input.setAttribute('aria-label', tries.question(work.model, work.blanks[work.at]));
+  input.setAttribute('aria-label', before + ' ' + tries.question(work.model, work.blanks[work.at]));
   if (work.at === work.blanks.length - 1) {
     input.setAttribute('enterkeyhint', 'done');
   }
-  input.focus({preventScroll: true});
-  keepInView.soon();
+  speech.whenLoaded(function () {
+    if (work && work.inputs[work.at] === input) {
+      input.focus({preventScroll: true});
+      keepInView.soon();
+    }
+  });
 }
 
-// The hint, note or message beside a blank, under its line.
+// The hint, note or message beside a blank, under its line, and the
+// blank described by it.
 function tell(index, words, kind) {
   var input = work.inputs[index];
-  var id = input.getAttribute('aria-describedby');
-  var hint = id ? document.getElementById(id) : null;
+  var hint = document.getElementById('try-hint-' + made + '-' + index);
   if (!hint) {
     hint = document.createElement('span');
     hint.className = 'hint';
@@ -346,12 +359,29 @@ function tell(index, words, kind) {
       after = /** @type {Element} */ (after.nextSibling);
     }
     after.after(hint);
-    input.setAttribute('aria-describedby', hint.id);
   }
   hint.dataset.kind = kind;
   hint.textContent = words;
-  speech.speak(words);
+  input.setAttribute('aria-describedby', hint.id);
   keepInView.soon();
+}
+
+// A hint for the blank being written, heard once in every browser: the
+// blank is put back as a new one, described by its hint, which takes the
+// focus and so is read with it.  Neither a live region (heard again in
+// Chromium, which tells a screen reader of the changed description of the
+// focused blank) nor the description alone (Firefox tells of no change)
+// is heard once in both.
+function tellAgain(index, words, kind) {
+  var old = work.inputs[index];
+  var fresh = /** @type {HTMLInputElement} */ (old.cloneNode(false));
+  listen(fresh);
+  work.inputs[index] = fresh;
+  fresh.setAttribute('aria-label', tries.question(work.model, work.blanks[index]));
+  old.replaceWith(fresh);
+  tell(index, words, kind);
+  fresh.focus({preventScroll: true});
+  fresh.select();
 }
 
 function mark(input, result) {
@@ -376,7 +406,9 @@ function worked(model, blank) {
 // What the student wrote in a blank, judged, when it is sent (Enter) or
 // left with something new in it.
 function send(input) {
-  if (!work || !work.model || Number(input.dataset.blank) !== work.at || input.readOnly) {
+  // Only the blank being written: one put back for a hint, taken off the
+  // page, may still tell of a change (Chromium does, as it goes).
+  if (!work || !work.model || work.inputs[work.at] !== input || input.readOnly) {
     return;
   }
   var index = work.at;
@@ -387,35 +419,62 @@ function send(input) {
   var blank = work.blanks[index];
   var verdict = tries.judge(blank.value, typed, tries.modFor(work.model, blank));
   if (verdict.result === 'invalid') {
-    tell(index, verdict.note, 'invalid');
+    tellAgain(index, verdict.note, 'invalid');
     return;
   }
   work.judged[index] = typed;
   var results = work.results[index];
   results.push(verdict.result);
+  var said;
+  var shownWords;
   if (verdict.result === 'right') {
     mark(input, 'right');
     input.readOnly = true;
-    tell(index, verdict.note || 'Right.', 'right');
+    said = verdict.note || 'Right, ' + typed + '.';
+    shownWords = verdict.note || 'Right.';
   } else if (results.length === 1) {
     mark(input, 'wrong');
-    tell(index, 'Not yet. ' + tries.hint(work.model, blank), 'hint');
-    input.select();
+    tellAgain(index, 'Not yet. ' + tries.hint(work.model, blank), 'hint');
     return;
   } else {
     input.value = blank.value;
     mark(input, 'shown');
     input.readOnly = true;
     results.push('shown');
-    tell(index, 'Shown: ' + worked(work.model, blank), 'shown');
+    said = 'Shown: ' + worked(work.model, blank);
+    shownWords = said;
   }
+  // Read again later, the blank says only what it asked.
+  input.setAttribute('aria-label', tries.question(work.model, blank));
   work.at++;
-  turn();
+  // Its description changes once the focus has left it: changed while it
+  // has the focus, Orca in Chromium reads it out again.
+  var judged = function () {
+    turn(said);
+    tell(index, shownWords, verdict.result);
+  };
+  if (verdict.result === 'right') {
+    judged();
+    return;
+  }
+  // The figure put in the blank reaches a screen reader as a change of
+  // its text a frame or so later; with the focus gone by then, Orca in
+  // Firefox took the focus back to it, then on again, and read both twice.
+  // The focus moves once the change has been told.
+  var at = work;
+  requestAnimationFrame(function () {
+    requestAnimationFrame(function () {
+      if (work === at) {
+        judged();
+      }
+    });
+  });
 }
 
 // Every blank written: the summary, then the program's own sheet and its
-// explanation, and what can come next.
-function done() {
+// explanation, and what can come next.  last: how the last blank was
+// judged, to be spoken before the summary.
+function done(last) {
   var item = work.item;
   var sum = tries.summary(work.blanks, work.results.map(function (results) {
     return results;
@@ -432,13 +491,16 @@ function done() {
   summary.tabIndex = -1;
   summary.textContent = tries.summaryWords(work.model.numbers, set.level, sum);
   work.section.append(summary);
-  finished(null, summary, sum.right === sum.total);
+  finished(null, summary, sum.right === sum.total, last);
 }
 
 // The end of a try sheet (or of one that could not be tried: refused
 // says why): the program's sheet shown with its explanation, the set's
 // summary after its last exercise, and the controls for what comes next.
-function finished(refused, summary, allRight) {
+// The focus stays on the last blank, where a screen reader is told how it
+// was judged (last), then the summary, in that order: a focus moved to the
+// summary would be read before the live region.
+function finished(refused, summary, allRight, last) {
   var item = work.item;
   if (item.sheet) {
     var shown = document.createElement('div');
@@ -456,9 +518,9 @@ function finished(refused, summary, allRight) {
     }
     work.sheetShown = shown;
   }
-  var last = set.index === set.items.length - 1;
-  var focus = summary;
-  if (last && set.items.length > 1) {
+  var lastOfSet = set.index === set.items.length - 1;
+  var summaries = summary ? [summary] : [];
+  if (lastOfSet && set.items.length > 1) {
     var whole = document.createElement('p');
     whole.className = 'set-summary';
     whole.tabIndex = -1;
@@ -466,17 +528,20 @@ function finished(refused, summary, allRight) {
       return {words: each.words || each.text, done: each.done || null};
     }), set.level);
     work.section.append(whole);
-    focus = whole;
+    summaries.push(whole);
   }
   putAwayHelp(false);
   view.setState('tried');
   controls('tried', allRight && set.items.length === 1 && set.level < 4);
   runEnd.say(refused ? 'This exercise could not be tried.' : 'Try sheet done.');
-  if (focus) {
-    focus.focus();
+  if (summary) {
+    speech.speak([last].concat(summaries.map(function (said) {
+      return said.textContent;
+    })).join(' '));
+    summaries[summaries.length - 1].scrollIntoView({block: 'nearest'});
   } else {
-    (last ? again : buttons.nextExercise).focus();
-    speech.speak(refused);
+    (lastOfSet ? again : buttons.nextExercise).focus();
+    speech.speak(refused + (summaries.length ? ' ' + summaries[0].textContent : ''));
   }
 }
 
