@@ -258,6 +258,28 @@ for (const name of engineNames) {
       await tab.close();
     });
 
+    check('on a phone: each figure from its keyboard, the box in view above it', async (t) => {
+      if (!engine().can.phone) {
+        t.skip(`${name}: phone emulation is Chromium's`);
+        return;
+      }
+      const input = '7 123 221';
+      const tab = await engine().open(tryLink(pageUrl, [input], 3), {width: 390, height: 420, phone: true});
+      await tab.until('try');
+      for (const [i, blank] of expectedBlanks(input, 3).blanks.entries()) {
+        assert.ok(await tab.eventually((at) => [...document.querySelectorAll('main > .try input.blank')]
+          .indexOf(document.activeElement) === at, i), `the focus on blank ${i}`);
+        for (const ch of blank.value) {
+          await tab.androidKey(ch);
+        }
+        await tab.press('Enter');
+        assert.ok(await tab.eventually((at) => document.querySelectorAll('main > .try input.blank')[at]
+          .dataset.result === 'right', i), `blank ${i} (${blank.value}) not judged right`);
+      }
+      await tab.until('tried');
+      await tab.close();
+    });
+
     check('the other sign: right, with a note of the sheet\'s own figure', async () => {
       const cases = [['-3 5 7', '2', '-5', /the sheet writes -5.*2 is the same remainder from 0 up/],
         ['3 5 7', '-2', '5', /the sheet writes 5.*-2 is the same remainder below 0/]];
