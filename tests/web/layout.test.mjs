@@ -102,9 +102,16 @@ for (const name of engineNames) {
       const {check, engine} = useEngine(name, env, {dark: scheme === 'dark', label: `${name}, ${scheme}`});
 
       // The end of a run's controls, by id, read from the page through the
-      // selector by which its view keeps them in view: each must be shown.
-      const endControlIds = (tab) => tab.evaluate((selector) => [...document.querySelectorAll(selector)]
-        .map((control) => `#${control.id}`), endControls);
+      // selector by which its view keeps them in view: each must be shown,
+      // but those of a try sheet (New exercise, Next exercise, Next level)
+      // and, at the end of a run that could not be worked, Try this sheet.
+      const endControlIds = (tab) => tab.evaluate((selector) => {
+        const worked = document.querySelector('#transcript + .explain') !== null;
+        return [...document.querySelectorAll(selector)]
+          .filter((control) => !['new-exercise', 'next-exercise', 'next-level'].includes(control.id) &&
+            (worked || control.id !== 'try'))
+          .map((control) => `#${control.id}`);
+      }, endControls);
 
       const open = async (size) => {
         const tab = await engine().open(pageUrl, size);

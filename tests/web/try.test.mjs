@@ -327,6 +327,15 @@ for (const name of engineNames) {
         await tab.close();
       });
 
+    check('a set of more than twenty: the first twenty, and the page says so', async () => {
+      const many = Array.from({length: 21}, (_, i) => `${i + 2} 5 7`);
+      const tab = await open(tryLink(pageUrl, many));
+      const page = await readTry(tab);
+      assert.equal(page.title, 'Exercise 1 of 20: 2 to the power 5 modulo 7');
+      assert.equal(await tab.text('#status'), 'This link names more than 20 exercises: the first 20 are here.');
+      await tab.close();
+    });
+
     check('Try this sheet after a worked run: its sheet withheld, shown once tried, kept until Clear', async () => {
       const tab = await engine().open(pageUrl, desktop);
       await tab.until('input');

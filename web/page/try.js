@@ -95,9 +95,14 @@ function openLink(found) {
   leave();
   leaveRun();
   chosenLevel = found.level;
+  if (found.exercises.length === 0) {
+    runs.start();
+    return;
+  }
   begin(found.exercises.map(function (exercise) {
     return {text: exercise.text, numbers: exercise.numbers};
-  }), found.level);
+  }), found.level, found.more ? 'This link names more than ' + links.mostExercises +
+    ' exercises: the first ' + links.mostExercises + ' are here.' : '');
 }
 
 // A try sheet on the finished run's numbers: its sheet is withheld, not
@@ -121,8 +126,9 @@ function newExercise(level) {
   begin([{text: numbers.join(' '), numbers: numbers}], level);
 }
 
-function begin(items, level) {
-  var mine = {items: items, index: 0, level: level};
+// note: what the status line says of the set, or ''.
+function begin(items, level, note) {
+  var mine = {items: items, index: 0, level: level, note: note || ''};
   set = mine;
   view.setState('loading');
   prepare(items).then(function () {
@@ -175,6 +181,7 @@ function show() {
   putAwayHelp(true);
   view.setState('try');
   controls('try');
+  runEnd.say(set.note);
   turn(title.textContent + ', level ' + set.level + ': ' + blanks.length +
     (blanks.length === 1 ? ' blank' : ' blanks') + '. Write each figure and press Enter.');
 }
