@@ -327,6 +327,18 @@ for (const name of engineNames) {
         await tab.close();
       });
 
+    check('an exercise link opened during a try sheet leaves it for a run, its numbers on the line', async () => {
+      const tab = await open(tryLink(pageUrl, ['7 123 221']));
+      await tab.evaluate(() => {
+        location.hash = '#sheet=3,5,7';
+      });
+      assert.equal(await tab.until('input'), 'input');
+      assert.ok(await tab.eventually(() => document.getElementById('line').value === '3'));
+      assert.equal(await tab.evaluate(() => document.querySelectorAll('main > .try, #earlier .try').length), 0,
+        'the try sheet left unfinished is dropped');
+      await tab.close();
+    });
+
     check('a set of more than twenty: the first twenty, and the page says so', async () => {
       const many = Array.from({length: 21}, (_, i) => `${i + 2} 5 7`);
       const tab = await open(tryLink(pageUrl, many));

@@ -679,10 +679,17 @@ buttons.nextExercise.addEventListener('click', function () {
     next();
   }
 });
+// A try link opens its try sheet; an exercise link (#sheet=) opened while
+// a try sheet is on the page leaves it for a run, where its numbers wait
+// on the line (exercise.js).
 window.addEventListener('hashchange', function () {
   var found = links.tryFrom(location.hash);
   if (found) {
     openLink(found);
+  } else if (active() && links.exerciseFrom(location.hash) !== '') {
+    leave();
+    document.getElementById('line').focus();
+    runs.start();
   }
 });
 
