@@ -1,7 +1,9 @@
 // Debian's Chromium, headless, driven by puppeteer-core: shared by the
 // page's tests and its benchmark.  Nothing here downloads a browser.
 import {spawnSync} from 'node:child_process';
-import {existsSync} from 'node:fs';
+import {existsSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
 
 // Chromium's own background traffic (updates, sync, field trials) is off:
 // the machine has no network, and the page must be seen to make no
@@ -134,4 +136,19 @@ export async function setUpSuite(env) {
     return {skipWhy: why};
   }
   return {skipWhy: null, puppeteer};
+}
+
+// A printed page's text, laid out as on paper (pdftotext -layout), its
+// pages apart by form feeds; null where pdftotext (poppler-utils) is
+// missing.
+export function pdfText(pdf) {
+  const folder = mkdtempSync(join(tmpdir(), 'modpow-print-'));
+  try {
+    const file = join(folder, 'printed.pdf');
+    writeFileSync(file, pdf);
+    const text = spawnSync('pdftotext', ['-layout', file, '-'], {encoding: 'utf8'});
+    return text.error ? null : text.stdout;
+  } finally {
+    rmSync(folder, {recursive: true, force: true});
+  }
 }

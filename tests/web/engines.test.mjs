@@ -10,13 +10,11 @@
 // MODPOW_CHROMIUM, the browser.
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
-import {existsSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
-import {tmpdir} from 'node:os';
-import {join} from 'node:path';
+import {existsSync} from 'node:fs';
 import {describe} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {readEarlier, readTranscript, runNative} from './browser.mjs';
+import {pdfText, readEarlier, readTranscript, runNative} from './browser.mjs';
 import {engineNames, runToEnd, useEngine} from './engines.mjs';
 import {checkExplanation, readExplanation} from './explain.mjs';
 
@@ -454,21 +452,14 @@ for (const name of engineNames) {
       await tab.until('ended');
       const pdf = await tab.pdf();
       assert.equal(pdf.subarray(0, 5).toString('latin1'), '%PDF-');
-      const folder = mkdtempSync(join(tmpdir(), 'modpow-print-'));
-      try {
-        const file = join(folder, 'sheet.pdf');
-        writeFileSync(file, pdf);
-        const text = spawnSync('pdftotext', ['-layout', file, '-'], {encoding: 'utf8'});
-        if (text.error) {
-          t.skip(`pdftotext (package poppler-utils) missing: the PDF's text not read`);
-          return;
-        }
-        assert.match(text.stdout, /^\s*modpow-sheet\s+\d+\.\d+\.\d+\s+Please enter your number: 3 5 7\n/);
-        assert.match(text.stdout, /=3\*4\* \(mod 7\)[\s\S]*=5\* \(mod 7\)/);
-        assert.doesNotMatch(text.stdout, /Run again|Copy sheet|Send/);
-      } finally {
-        rmSync(folder, {recursive: true, force: true});
+      const text = pdfText(pdf);
+      if (text === null) {
+        t.skip(`pdftotext (package poppler-utils) missing: the PDF's text not read`);
+        return;
       }
+      assert.match(text, /^\s*modpow-sheet\s+\d+\.\d+\.\d+\s+Please enter your number: 3 5 7\n/);
+      assert.match(text, /=3\*4\* \(mod 7\)[\s\S]*=5\* \(mod 7\)/);
+      assert.doesNotMatch(text, /Run again|Copy sheet|Send/);
     });
   });
 }

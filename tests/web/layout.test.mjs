@@ -9,16 +9,13 @@
 // Environment as for page.test.mjs: MODPOW_WEB_PAGE, MODPOW_SHEET,
 // MODPOW_CHROMIUM.
 import assert from 'node:assert/strict';
-import {spawnSync} from 'node:child_process';
-import {existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {existsSync, readFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
-import {tmpdir} from 'node:os';
-import {join} from 'node:path';
 import {describe} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
 import {endControls} from '../../web/page/common/end-controls.js';
-import {readEarlier} from './browser.mjs';
+import {pdfText, readEarlier} from './browser.mjs';
 import {engineNames, useEngine} from './engines.mjs';
 import {misplacedLines, offScreen, tooWide} from './layout.mjs';
 import {expectedBlanks, tryLink, write} from './try.mjs';
@@ -81,19 +78,6 @@ async function axeViolations(tab) {
     const result = await window.axe.run(document);
     return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
   });
-}
-
-// The printed page's text, laid out as on paper, or null where it cannot be read.
-function pdfText(pdf) {
-  const folder = mkdtempSync(join(tmpdir(), 'modpow-print-'));
-  try {
-    const file = join(folder, 'sheet.pdf');
-    writeFileSync(file, pdf);
-    const text = spawnSync('pdftotext', ['-layout', file, '-'], {encoding: 'utf8'});
-    return text.error ? null : text.stdout;
-  } finally {
-    rmSync(folder, {recursive: true, force: true});
-  }
 }
 
 for (const name of engineNames) {

@@ -8,16 +8,13 @@
 // Environment: MODPOW_WEB_PAGE, the built page; MODPOW_SHEET, the native
 // program; MODPOW_CHROMIUM, the browser.
 import assert from 'node:assert/strict';
-import {spawnSync} from 'node:child_process';
-import {existsSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
-import {tmpdir} from 'node:os';
-import {join} from 'node:path';
+import {existsSync} from 'node:fs';
 import {describe} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {readEarlier, runNative} from './browser.mjs';
+import {pdfText, readEarlier, runNative} from './browser.mjs';
 import {engineNames, useEngine} from './engines.mjs';
-import {expectedBlanks, figuresIn, readTry, tryLink, write} from './try.mjs';
+import {clearFocused, expectedBlanks, figuresIn, readTry, tryLink, write} from './try.mjs';
 
 const env = process.env;
 const pageUrl = env.MODPOW_WEB_PAGE ? pathToFileURL(env.MODPOW_WEB_PAGE).href : '';
@@ -46,21 +43,24 @@ function nativeSheet(input) {
   return runNative(`${input.split(' ').join('\n')}\n`);
 }
 
-// The lines of the native sheet from the binary line on, as a try sheet
-// shows them at the start: each blank [], each figure that copies a blank
-// an ellipsis, then the answer's line.
-function shownAtStart(input, level) {
-  const {blanks, pending} = expectedBlanks(input, level);
+// The native sheet's worked lines, each at its line's place: the binary
+// line (from "Your power in binary is:"), the eight rows, the product lines.
+function workedLines(input) {
   const out = nativeSheet(input).out.split('\n');
   const from = out.findIndex((line) => line.includes('Your power in binary is: '));
-  const worked = [out[from].slice(out[from].indexOf('Your power in binary is: ')),
+  return [out[from].slice(out[from].indexOf('Your power in binary is: ')),
     ...out.slice(from + 1).filter((line) => /\(mod -?\d+\)/.test(line))];
-  const lineOf = (i) => (i <= 8 ? i : 9 + (i - 9));
-  const rows = worked.map((line, i) => {
+}
+
+// The worked lines as a try sheet shows them at the start: each blank [],
+// each figure that copies a blank an ellipsis, then the answer's line.
+function shownAtStart(input, level) {
+  const {blanks, pending} = expectedBlanks(input, level);
+  const rows = workedLines(input).map((line, i) => {
     const figures = figuresIn(line);
     let f = 0;
     const mark = (value) => {
-      const key = `${lineOf(i)}:${f++}`;
+      const key = `${i}:${f++}`;
       return blanks.some((b) => `${b.line}:${b.figure}` === key) ? '[]' : pending.includes(key) ? '\u2026' : value;
     };
     if (i === 0) {
@@ -73,15 +73,11 @@ function shownAtStart(input, level) {
   return [...rows, `${base}^${power} (mod ${mod}) = []`];
 }
 
-// The lines of the native sheet that hold a figure still blank: the sheet
-// withheld, which nothing on the page may show.
+// The worked lines that hold a figure still blank: the sheet withheld,
+// which nothing on the page may show.
 function withheldLines(input, level) {
   const keys = new Set(expectedBlanks(input, level).blanks.map((b) => `${b.line}:${b.figure}`));
-  const out = nativeSheet(input).out.split('\n');
-  const from = out.findIndex((line) => line.includes('Your power in binary is: '));
-  const worked = [out[from], ...out.slice(from + 1).filter((line) => /\(mod -?\d+\)/.test(line))];
-  return worked.filter((line, i) => figuresIn(line).some((_, f) => keys.has(`${i}:${f}`)))
-    .map((line) => line.replace(/^.*Your power in binary is: /, 'Your power in binary is: '));
+  return workedLines(input).filter((line, i) => figuresIn(line).some((_, f) => keys.has(`${i}:${f}`)));
 }
 
 // Every text of the page (no script) and every attribute value, for what
@@ -106,18 +102,6 @@ function pageWords(tab) {
     }
     return words.join('\n');
   });
-}
-
-function pdfText(pdf) {
-  const folder = mkdtempSync(join(tmpdir(), 'modpow-try-print-'));
-  try {
-    const file = join(folder, 'worksheet.pdf');
-    writeFileSync(file, pdf);
-    const text = spawnSync('pdftotext', ['-layout', file, '-'], {encoding: 'utf8'});
-    return text.error ? null : text.stdout;
-  } finally {
-    rmSync(folder, {recursive: true, force: true});
-  }
 }
 
 const flat = (words) => words.replace(/\s+/g, ' ').trim();
@@ -203,9 +187,7 @@ for (const name of engineNames) {
           const got = await write(tab, text);
           assert.deepEqual({result: got.result, at: got.at}, {result: null, at: 0}, text);
           assert.match(got.hint, /whole number/, text);
-          await tab.evaluate(() => {
-            document.activeElement.value = '';
-          });
+          await clearFocused(tab);
         }
         // Slips at a binary digit, a row, the first product line and a later one.
         const slips = new Map([[1, 'the binary line, digit 2'], [9, 'row 3, the remainder'],

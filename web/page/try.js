@@ -66,15 +66,16 @@ function modelOf(item, level) {
   return item.status === 0 ? tries.trySheet(sheetRows.lines(item.sheet), level) : null;
 }
 
-// Why an exercise cannot be tried: the program's own words where it ran.
+// That an exercise cannot be tried, and why: the program's own words
+// where it ran.
 function refusal(item) {
   if (!item.numbers) {
-    return 'This exercise is not three whole numbers: \u201c' + item.text + '\u201d.';
+    return 'These numbers cannot be tried. This exercise is not three whole numbers: \u201c' + item.text + '\u201d.';
   }
   var said = item.sheet ? Array.from(item.sheet.querySelectorAll('.stderr'), function (error) {
     return error.textContent.trim();
   }).join(' ') : '';
-  return said || 'The program did not work these numbers.';
+  return 'These numbers cannot be tried. ' + (said || 'The program did not work these numbers.');
 }
 
 // The page from a run on to try sheets: a run still going is stopped, and
@@ -162,7 +163,7 @@ function show() {
   if (!model) {
     var refused = document.createElement('p');
     refused.className = 'cannot';
-    refused.textContent = 'These numbers cannot be tried. ' + refusal(item);
+    refused.textContent = refusal(item);
     section.append(refused);
     work = {item: item, model: null, section: section, sheetShown: null};
     finished(refused.textContent);
@@ -223,14 +224,11 @@ function levelPicker() {
   return picker;
 }
 
-// The try sheet's lines, laid out as the program's sheet lays them out,
-// each blank an input, each copy of a blank a mark until its source is
-// right or shown.
-function sheetOf(model) {
+// A try sheet's lines as the program's sheet lays them out: its text and
+// each figure already on it as they stand, and in place of each blank, and
+// of each figure that copies one, what hidden(line, piece) makes.
+function linesOf(model, hidden) {
   var pre = document.createElement('pre');
-  pre.className = 'try-sheet';
-  var index = 0;
-  var width = Math.max(3, tries.numbersText(model.numbers).split(',')[2].length + 1);
   model.lines.forEach(function (line) {
     var row = document.createElement('span');
     row.className = 'row';
@@ -238,16 +236,8 @@ function sheetOf(model) {
     line.pieces.forEach(function (piece) {
       if (typeof piece === 'string') {
         row.append(piece);
-      } else if (piece.blank) {
-        row.append(blankInput(line, piece, index++, line.line === 0 ? 2 : width));
-      } else if (piece.source && !shownIn(model, piece.source, -1)) {
-        var later = document.createElement('span');
-        later.className = 'later';
-        later.dataset.line = String(piece.source.line);
-        later.dataset.figure = String(piece.source.figure);
-        later.dataset.copy = line.line + ',' + piece.figure;
-        later.textContent = '\u2026';
-        row.append(later);
+      } else if (piece.blank || piece.source && !shownIn(model, piece.source, -1)) {
+        row.append(hidden(line, piece));
       } else {
         row.append(piece.value);
       }
@@ -255,6 +245,27 @@ function sheetOf(model) {
     row.append('\n');
     pre.append(row);
   });
+  return pre;
+}
+
+// The try sheet on the page: each blank an input, each copy of a blank a
+// mark until its source is right or shown.
+function sheetOf(model) {
+  var index = 0;
+  var width = Math.max(3, tries.numbersText(model.numbers).split(',')[2].length + 1);
+  var pre = linesOf(model, function (line, piece) {
+    if (piece.blank) {
+      return blankInput(line, piece, index++, line.line === 0 ? 2 : width);
+    }
+    var later = document.createElement('span');
+    later.className = 'later';
+    later.dataset.line = String(piece.source.line);
+    later.dataset.figure = String(piece.source.figure);
+    later.dataset.copy = line.line + ',' + piece.figure;
+    later.textContent = '\u2026';
+    return later;
+  });
+  pre.className = 'try-sheet';
   return pre;
 }
 
@@ -483,9 +494,7 @@ function send(input) {
 // judged, to be spoken before the summary.
 function done(last) {
   var item = work.item;
-  var sum = tries.summary(work.blanks, work.results.map(function (results) {
-    return results;
-  }));
+  var sum = tries.summary(work.blanks, work.results);
   item.done = sum;
   item.words = tries.exerciseWords(work.model.numbers);
   var picker = work.section.querySelector('.try-level');
@@ -621,26 +630,13 @@ function printable() {
     page.append(title);
     if (!model) {
       var refused = document.createElement('p');
-      refused.textContent = 'These numbers cannot be tried. ' + refusal(item);
+      refused.textContent = refusal(item);
       page.append(refused);
     } else {
-      var pre = document.createElement('pre');
-      model.lines.forEach(function (line) {
-        var row = document.createElement('span');
-        row.className = 'row';
-        line.pieces.forEach(function (piece) {
-          if (typeof piece === 'string') {
-            row.append(piece);
-          } else if (piece.blank || piece.source && !shownIn(model, piece.source, -1)) {
-            var box = document.createElement('span');
-            box.className = 'box';
-            row.append(box);
-          } else {
-            row.append(piece.value);
-          }
-        });
-        row.append('\n');
-        pre.append(row);
+      var pre = linesOf(model, function () {
+        var box = document.createElement('span');
+        box.className = 'box';
+        return box;
       });
       page.append(pre);
     }
