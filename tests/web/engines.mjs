@@ -438,9 +438,21 @@ class WebDriverTab extends Tab {
   }
 
   // The function's own text, run in the page with its arguments; a
-  // returned promise is awaited, as WebDriver's execute does.
-  evaluate(fn, ...args) {
-    return this.driver.executeScript(`return (${fn}).apply(null, arguments);`, ...args);
+  // returned promise is awaited, as WebDriver's execute does.  Beside
+  // CPU-bound processes, WebKitWebDriver at times gets no result back from
+  // the page to read ("Could not parse script result"): the function is
+  // then run once more.  Every function the tests run here may run twice:
+  // each reads the page, or sets what it sets again to the same.
+  async evaluate(fn, ...args) {
+    const script = `return (${fn}).apply(null, arguments);`;
+    try {
+      return await this.driver.executeScript(script, ...args);
+    } catch (error) {
+      if (!/Could not parse script result/.test(error.message)) {
+        throw error;
+      }
+      return this.driver.executeScript(script, ...args);
+    }
   }
 
   inject(source) {
