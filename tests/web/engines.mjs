@@ -274,12 +274,17 @@ class PuppeteerTab extends Tab {
       await super.typeLine(text);
       return;
     }
+    // The line tapped first, as a student taps it to bring the keyboard
+    // up: the keys go where the focus is.
+    await this.focus('#line');
     const before = await this.evaluate(() => document.getElementById('line').value);
     for (const ch of text) {
       await this.androidKey(ch);
     }
     if (!await this.eventually((wanted) => document.getElementById('line').value === wanted, before + text)) {
-      throw new Error(`the line never held "${before + text}" after its keys`);
+      const held = await this.evaluate(() => [document.getElementById('line').value, document.activeElement?.id]);
+      throw new Error(`the line never held "${before + text}" after its keys, but "${held[0]}" ` +
+        `(the focus on #${held[1]})`);
     }
     await this.press('Enter');
   }
