@@ -9,25 +9,52 @@ import globals from 'globals';
 // the window.
 const pageGlobals = {modpowProgram: 'readonly', modpowCannotRun: 'readonly', createModpowSheet: 'readonly'};
 
+// What common/ may import: its own modules, and nothing else.
+const commonOwn = 'common/ imports only its own modules: nothing of the page, no package.';
+
 export default [
   {ignores: ['build*/', 'node_modules/', 'dist/']},
   js.configs.recommended,
   // A comment that turns a rule off where nothing breaks it is stale.
   {linterOptions: {reportUnusedDisableDirectives: 'error'}},
   // A caught error that is not used is named so that the catch says what
-  // it ignores (catch (malformed)); no other unused name is allowed.
-  {rules: {'no-unused-vars': ['error', {caughtErrors: 'none'}]}},
+  // it ignores (catch (malformed)); no other unused name is allowed.  A
+  // binding says whether it changes (const, else let; never var), and
+  // every comparison is strict.
+  {
+    rules: {
+      'no-unused-vars': ['error', {caughtErrors: 'none'}],
+      'no-var': 'error',
+      'prefer-const': 'error',
+      'eqeqeq': 'error',
+    },
+  },
   // The page's modules, bundled into one script (web/tools/bundle.cjs).
   {
     files: ['web/page/**/*.js'],
     ignores: ['web/page/load.js', 'web/page/common/**'],
     languageOptions: {ecmaVersion: 2020, sourceType: 'module', globals: {...globals.browser, ...pageGlobals}},
   },
-  // The arithmetic and the text of links: no page, no window, nothing but
-  // the language itself, so that it runs, and is tested, in node as it is.
+  // Reading, explaining and trying a sheet, and the text of links: no
+  // page, no window, nothing but the language itself, so that it runs, and
+  // is tested, in node as it is.  It imports nothing from outside common/
+  // (no page module, no package), and the global object, through which
+  // the page could still be reached, is not used.
   {
     files: ['web/page/common/**/*.js'],
     languageOptions: {ecmaVersion: 2020, sourceType: 'module', globals: {...globals.es2020}},
+    rules: {
+      'no-restricted-globals': ['error',
+        {name: 'globalThis', message: 'common/ runs without a page: nothing of the window through globalThis.'}],
+    },
+  },
+  {
+    files: ['web/page/common/*.js'],
+    rules: {'no-restricted-imports': ['error', {patterns: [{regex: '^(?!\\./)', message: commonOwn}]}]},
+  },
+  {
+    files: ['web/page/common/*/*.js'],
+    rules: {'no-restricted-imports': ['error', {patterns: [{regex: '^(?!\\.\\.?/)|^\\.\\./\\.\\./', message: commonOwn}]}]},
   },
   // The loader runs first, as a plain script, in browsers too old for the
   // page, so that they can say why: ES5, and the names it defines are the
@@ -40,7 +67,8 @@ export default [
       // Newer than ES5, and used only once the browser is seen to have them.
       globals: {...globals.browser, Uint8Array: 'readonly', Promise: 'readonly'},
     },
-    rules: {'no-unused-vars': ['error', {vars: 'local', caughtErrors: 'none'}]},
+    // ES5 has var alone.
+    rules: {'no-unused-vars': ['error', {vars: 'local', caughtErrors: 'none'}], 'no-var': 'off', 'prefer-const': 'off'},
   },
   {
     files: ['web/site/site.js'],
@@ -72,7 +100,8 @@ export default [
   // Node's side of the tests, the benchmark and the pictures; what they
   // run in a browser is a function passed to it, which sees the page.
   {
-    files: ['tests/web/**/*.mjs', 'bench/**/*.mjs', 'doc/**/*.mjs', 'web/page/**/*.test.mjs', '*.mjs'],
+    files: ['tests/web/**/*.mjs', 'bench/**/*.mjs', 'doc/**/*.mjs', 'web/page/**/*.test.mjs', 'web/page/common/native-sheets.mjs',
+      '*.mjs'],
     languageOptions: {ecmaVersion: 2024, sourceType: 'module', globals: {...globals.node, ...globals.browser}},
   },
 ];

@@ -265,9 +265,9 @@ describe('the web page', {skip: skipWhy ?? false}, () => {
   });
 
   // The explanation does the arithmetic between the sheet's own lines: a
-  // line that does not follow from the one before (a slip put into the
-  // sheet as shown, during the key wait) is named, never smoothed over;
-  // a slip in the last line also marks the answer.
+  // line that does not follow from the one before (a slip put into what
+  // the program writes, before the page reads it) is named, never
+  // smoothed over; a slip in the last line also marks the answer.
   describe('an explanation names the lines that do not follow from their arithmetic', () => {
     const slips = [
       {where: 'a row', numbers: '3 5 7', from: '2^2 (mod 7) = 4', to: '2^2 (mod 7) = 5',
@@ -278,13 +278,34 @@ describe('the web page', {skip: skipWhy ?? false}, () => {
     ];
     for (const slip of slips) {
       check(`a slip in ${slip.where}`, async () => {
-        await fresh();
+        // The program's runtime, once defined, has each instance's writes
+        // pass through the slip, at the first line it fits.
+        await openTab(pageUrl, (page) => page.evaluateOnNewDocument((from, to) => {
+          let made;
+          Object.defineProperty(window, 'createModpowSheet', {
+            configurable: true,
+            get: () => made,
+            set(real) {
+              made = (options) => {
+                const write = options.terminal.write;
+                const text = new TextDecoder();
+                let slipped = false; // the first such line only
+                options.terminal.write = (fd, bytes) => {
+                  const written = text.decode(bytes, {stream: true});
+                  const changed = slipped ? written : written.replace(from, to);
+                  slipped = slipped || changed !== written;
+                  write(fd, new TextEncoder().encode(changed));
+                };
+                return real(options);
+              };
+            },
+          });
+        }, slip.from, slip.to));
+        await tab.focus('#line');
+        await tab.until('input');
         await tab.typeLine(slip.numbers);
         await tab.until('key');
-        await tab.evaluate((from, to) => {
-          const row = [...document.querySelectorAll('#transcript .row')].find((r) => r.textContent === `${from}\n`);
-          row.firstChild.data = `${to}\n`;
-        }, slip.from, slip.to);
+        assert.match(await tab.text('#transcript'), new RegExp(slip.to.replace(/[\^*()]/g, '\\$&')));
         await tab.press('q');
         await tab.until('ended');
         const marked = await tab.evaluate(() => ({

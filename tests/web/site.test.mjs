@@ -97,7 +97,7 @@ async function putSite(root, version = null, {minified = false} = {}) {
 // How long the worker answers for the server's build from what it last
 // heard, read from the worker itself.
 function workerSeenForMs() {
-  const found = /var seenForMs = (\d+);/.exec(readFileSync(join(env.MODPOW_WEB_SITE, 'sw.js'), 'utf8'));
+  const found = /(?:var|let|const) seenForMs = (\d+);/.exec(readFileSync(join(env.MODPOW_WEB_SITE, 'sw.js'), 'utf8'));
   assert.ok(found, 'the worker names no seenForMs');
   return Number(found[1]);
 }

@@ -13,10 +13,10 @@ mergeInto(LibraryManager.library, {
     if (fd !== 1 && fd !== 2) {
       return 8; // EBADF: WASI's number, which the C library reads
     }
-    var total = 0;
-    for (var i = 0; i < iovcnt; i++) {
-      var ptr = HEAPU32[(iov + i * 8) >> 2];
-      var len = HEAPU32[(iov + i * 8 + 4) >> 2];
+    let total = 0;
+    for (let i = 0; i < iovcnt; i++) {
+      const ptr = HEAPU32[(iov + i * 8) >> 2];
+      const len = HEAPU32[(iov + i * 8 + 4) >> 2];
       Module['terminal'].write(fd, HEAPU8.slice(ptr, ptr + len));
       total += len;
     }
@@ -30,17 +30,17 @@ mergeInto(LibraryManager.library, {
     if (fd !== 0) {
       return 8; // EBADF: WASI's number, which the C library reads
     }
-    var room = 0;
-    for (var i = 0; i < iovcnt; i++) {
+    let room = 0;
+    for (let i = 0; i < iovcnt; i++) {
       room += HEAPU32[(iov + i * 8 + 4) >> 2];
     }
     return Asyncify.handleSleep(function (wakeUp) {
       Module['terminal'].read(room, function (bytes) {
-        var done = 0;
-        for (var j = 0; j < iovcnt && done < bytes.length; j++) {
-          var ptr = HEAPU32[(iov + j * 8) >> 2];
-          var len = HEAPU32[(iov + j * 8 + 4) >> 2];
-          var n = Math.min(len, bytes.length - done);
+        let done = 0;
+        for (let j = 0; j < iovcnt && done < bytes.length; j++) {
+          const ptr = HEAPU32[(iov + j * 8) >> 2];
+          const len = HEAPU32[(iov + j * 8 + 4) >> 2];
+          const n = Math.min(len, bytes.length - done);
           HEAPU8.set(bytes.subarray(done, done + n), ptr);
           done += n;
         }

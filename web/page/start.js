@@ -1,19 +1,29 @@
-// The page's start: its controls bound, and the first run.  This is the
-// entry of the page's script: what it imports, and what they import in
-// turn, is the order in which the page's modules run.
+// The page's start: its controls bound, the address followed, and the
+// first run.  This is the entry of the page's script: what it imports,
+// and what they import in turn, is the order in which the page's modules
+// run.
 
-import * as links from './common/exercise-link.js';
-import * as lineDiscipline from './line.js';
-import * as runs from './run.js';
-import * as tries from './try.js';
-import * as view from './view.js';
+import * as router from './router.js';
+import * as lineDiscipline from './run/line.js';
+import * as runs from './run/run.js';
+import * as state from './state.js';
+import * as tries from './try/set.js';
+import {copyText} from './view/copy.js';
+import * as earlierSheets from './view/earlier.js';
+import * as exercises from './view/exercise.js';
+import * as runEnd from './view/run-end.js';
+import * as view from './view/view.js';
 
-var line = view.line;
-var again = document.getElementById('again');
-var send = document.getElementById('send');
+/** @param {string} id */
+function byId(id) {
+  return /** @type {HTMLElement} */ (document.getElementById(id));
+}
 
-again.addEventListener('click', function () {
-  if (view.state() === 'ended') {
+const line = view.line;
+const send = byId('send');
+
+runEnd.again.addEventListener('click', () => {
+  if (state.phase() === 'ended') {
     lineDiscipline.startNext();
   } else if (tries.active()) {
     tries.leave();
@@ -24,46 +34,75 @@ again.addEventListener('click', function () {
 // Send keeps the focus (and an on-screen keyboard) on the line: a tap or
 // a click never takes it, and Send reached by keyboard gives it back, so
 // that the next number typed reaches the line.
-send.addEventListener('mousedown', function (event) {
+send.addEventListener('mousedown', (event) => {
   event.preventDefault();
 });
-send.addEventListener('click', function () {
+send.addEventListener('click', () => {
   lineDiscipline.enter();
   if (document.activeElement === send) {
     line.focus();
   }
 });
 
-document.getElementById('copy').addEventListener('click', function () {
-  view.copyText(view.sheetText(view.transcript));
+byId('copy').addEventListener('click', () => {
+  copyText(view.sheetText());
 });
 
 // Each earlier sheet's own Copy control, heard through the document: a
 // listener on the sheets would make a screen reader call every line of
 // them clickable.
-document.addEventListener('click', function (event) {
-  var target = /** @type {Element} */ (event.target);
-  var button = target.closest && target.closest('#earlier .end .copy');
-  if (button) {
-    view.copyText(view.sheetText(button.closest('.sheet')));
+document.addEventListener('click', (event) => {
+  const target = event.target;
+  const button = target instanceof Element ? target.closest('#earlier .end .copy') : null;
+  const text = button ? earlierSheets.textFor(button) : null;
+  if (text !== null) {
+    copyText(text);
   }
 });
 
-document.getElementById('clear').addEventListener('click', function () {
-  view.clearEarlier();
+byId('clear').addEventListener('click', () => {
+  earlierSheets.clear();
   if (tries.active()) {
     tries.focus();
+  } else if (state.phase() === 'ended') {
+    runEnd.again.focus();
   } else {
-    (view.state() === 'ended' ? again : line).focus();
+    line.focus();
+  }
+});
+
+byId('try').addEventListener('click', () => {
+  if (state.phase() === 'ended') {
+    tries.fromRun();
+  }
+});
+runEnd.tryButtons.newExercise.addEventListener('click', tries.newExercise);
+runEnd.tryButtons.nextLevel.addEventListener('click', tries.nextLevel);
+runEnd.tryButtons.nextExercise.addEventListener('click', tries.nextExercise);
+
+// A try link opens its try sheet; an exercise link's numbers wait to be
+// offered on the line, and opened while a try sheet is on the page, it
+// leaves that for a run.
+router.onRoute((route) => {
+  exercises.take(route.kind === 'sheet' ? route.numbers : []);
+  if (route.kind === 'try') {
+    tries.openLink(route.link);
+  } else if (route.kind === 'sheet' && tries.active()) {
+    tries.leave();
+    line.focus();
+    runs.start();
+  } else {
+    exercises.offer(view.sentLines());
   }
 });
 
 // modpowProgram is load.js's: null where the browser cannot run the sheet.
 // A try link opens on its try sheet; any other page on a run.
+const first = router.route();
+exercises.take(first.kind === 'sheet' ? first.numbers : []);
 if (modpowProgram) {
-  var tryLink = links.tryFrom(location.hash);
-  if (tryLink) {
-    tries.openLink(tryLink);
+  if (first.kind === 'try') {
+    tries.openLink(first.link);
   } else {
     runs.start();
   }

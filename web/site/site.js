@@ -8,14 +8,14 @@
 (function () {
   'use strict';
   // The build of this page, named by the site step (web/tools/site.py).
-  var named = document.querySelector('meta[name="modpow-build"]');
-  var build = named ? named.content : '';
+  const named = document.querySelector('meta[name="modpow-build"]');
+  const build = named ? named.content : '';
   if (!build || !/^https?:$/.test(location.protocol) || !('serviceWorker' in navigator)) {
     return;
   }
 
   function link(rel, href) {
-    var element = document.createElement('link');
+    const element = document.createElement('link');
     element.rel = rel;
     element.href = href;
     document.head.appendChild(element);
@@ -28,12 +28,12 @@
       return;
     }
     document.body.dataset.update = 'ready';
-    var note = document.createElement('p');
+    const note = document.createElement('p');
     note.id = 'update';
     note.className = 'keys';
     note.setAttribute('role', 'status');
     note.textContent = 'A newer version of this page is ready: reload the page to use it.';
-    var keys = document.getElementById('keys');
+    const keys = document.getElementById('keys');
     keys.parentNode.insertBefore(note, keys);
   }
 
@@ -41,7 +41,7 @@
   // worker says which build the server has, and a build other than this
   // page's is fetched under its own worker address, which no cache holds.
   navigator.serviceWorker.addEventListener('message', function (event) {
-    var data = event.data || {};
+    const data = event.data || {};
     if (data.modpowBuild && data.modpowBuild !== build) {
       newerReady();
     }
@@ -52,7 +52,7 @@
   navigator.serviceWorker.startMessages();
 
   function askServerBuild() {
-    var worker = navigator.serviceWorker.controller;
+    const worker = navigator.serviceWorker.controller;
     if (worker) {
       worker.postMessage({modpowCheck: true});
     }

@@ -8,14 +8,14 @@
 'use strict';
 // Both filled in by the site step (web/tools/site.py): the build's name,
 // and the list of the files that the worker keeps.
-var build = MODPOW_BUILD;
-var kept = 'modpow-sheet-' + build;
-var files = MODPOW_FILES;
+const build = MODPOW_BUILD;
+const kept = 'modpow-sheet-' + build;
+const files = MODPOW_FILES;
 // How long the page's navigation waits for the server before the kept
 // page answers.
-var patienceMs = 3000;
+const patienceMs = 3000;
 
-var keptUrls = files.map(function (file) {
+const keptUrls = files.map(function (file) {
   return new URL(file, self.location).href;
 });
 
@@ -50,7 +50,7 @@ self.addEventListener('activate', function (event) {
 
 // The page's own address: the folder, or its index.html.
 function isThePage(url) {
-  var scope = new URL(self.registration.scope);
+  const scope = new URL(self.registration.scope);
   return url.origin === scope.origin &&
     (url.pathname === scope.pathname || url.pathname === scope.pathname + 'index.html');
 }
@@ -75,22 +75,22 @@ function fromServer(url) {
 // step (web/tools/site.py) as <meta name="modpow-build" content="...">, or
 // null.
 function buildOf(text) {
-  var found = /<meta name="modpow-build" content="([0-9a-f]+)">/.exec(text);
+  const found = /<meta name="modpow-build" content="([0-9a-f]+)">/.exec(text);
   return found ? found[1] : null;
 }
 
 // The build of the server's page, by its address without the fragment,
 // as last fetched: {at, build: a promise}.  A page just fetched for a
 // visit is not fetched again when it asks.
-var seen = {};
-var seenForMs = 10000;
+const seen = {};
+const seenForMs = 10000;
 
 function withoutFragment(url) {
   return url.replace(/#.*$/, '');
 }
 
 function serverBuild(url) {
-  var known = seen[url];
+  const known = seen[url];
   if (known && Date.now() - known.at < seenForMs) {
     return known.build;
   }
@@ -98,7 +98,7 @@ function serverBuild(url) {
 }
 
 function noteBuild(url, fetched) {
-  var build = fetched.then(function (response) {
+  const build = fetched.then(function (response) {
     return response.ok ? response.clone().text().then(buildOf) : null;
   }).catch(function () {
     return null;
@@ -110,17 +110,17 @@ function noteBuild(url, fetched) {
 // The server's page when it answers in time, else the kept one.
 function pageFromServerOrKept(request) {
   return new Promise(function (resolve) {
-    var answered = false;
+    let answered = false;
     function answer(response) {
       if (!answered && response) {
         answered = true;
         resolve(response);
       }
     }
-    var timer = setTimeout(function () {
+    const timer = setTimeout(function () {
       keptPage().then(answer);
     }, patienceMs);
-    var fetched = fromServer(request.url);
+    const fetched = fromServer(request.url);
     // First on the fetch, so that its copy of the body is taken before the
     // page is handed on.
     noteBuild(withoutFragment(request.url), fetched);
@@ -149,11 +149,11 @@ function pageFromServerOrKept(request) {
 // is fetched anew, which also puts the server's page into the HTTP cache
 // for the next visit.
 self.addEventListener('message', function (event) {
-  var client = event.source;
+  const client = event.source;
   if (!event.data || !event.data.modpowCheck || !client || !client.url) {
     return;
   }
-  var url = withoutFragment(client.url);
+  const url = withoutFragment(client.url);
   if (!isThePage(new URL(url))) {
     return;
   }
@@ -165,11 +165,11 @@ self.addEventListener('message', function (event) {
 });
 
 self.addEventListener('fetch', function (event) {
-  var request = event.request;
+  const request = event.request;
   if (request.method !== 'GET') {
     return;
   }
-  var url = new URL(request.url);
+  const url = new URL(request.url);
   if (request.mode === 'navigate' && isThePage(url)) {
     event.respondWith(pageFromServerOrKept(request));
   } else if (keptUrls.indexOf(url.origin + url.pathname) >= 0) {

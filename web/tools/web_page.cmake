@@ -72,7 +72,7 @@ set_property(TARGET modpow-sheet PROPERTY CXX_LINKER_LAUNCHER
 # esbuild, then minified with the pinned terser, both from the npm packages
 # (npm ci), from this tree's node_modules unless named otherwise.  Every
 # module is a dependency: the bundle's own list is its imports.
-file(GLOB web_modules CONFIGURE_DEPENDS ${web_page_dir}/*.js ${web_page_dir}/common/*.js)
+file(GLOB_RECURSE web_modules CONFIGURE_DEPENDS ${web_page_dir}/*.js)
 set(MODPOW_NODE_MODULES ${PROJECT_SOURCE_DIR}/node_modules CACHE PATH
     "The npm packages (npm ci) whose esbuild and terser make the page's script")
 add_custom_command(

@@ -4,4 +4,4 @@
 // (in-view.js), and the layout test checks that each is drawn on screen;
 // both take them from the markup through this one selector, so that a
 // control added to that row is kept in view and checked with the rest.
-export var endControls = '.controls .after > button, .controls .after > a';
+export const endControls = '.controls .after > button, .controls .after > a';

@@ -9,10 +9,11 @@ import {existsSync} from 'node:fs';
 import {fileURLToPath} from 'node:url';
 import {describe, test} from 'node:test';
 
-import {stepsOf} from './sheet-steps.js';
+import {readSheet} from '../sheet/read.js';
+import {explain} from './steps.js';
 
 const program = process.env.MODPOW_SHEET ||
-  fileURLToPath(new URL('../../../build/modpow-sheet', import.meta.url));
+  fileURLToPath(new URL('../../../../build/modpow-sheet', import.meta.url));
 
 // The sheet's lines, each without its line end, as the page reads them.
 function sheet(numbers) {
@@ -20,6 +21,12 @@ function sheet(numbers) {
   const run = spawnSync(program, [], {input: `${numbers}\n`, encoding: 'utf8'});
   assert.equal(run.status, 0, `${numbers}: ${run.stderr}`);
   return run.stdout.split('\n');
+}
+
+// The explanation of a sheet's lines, or null where they hold no sheet.
+function stepsOf(lines) {
+  const read = readSheet(lines);
+  return read && explain(read);
 }
 
 // The residue of number^power modulo mod with the remainder's sign taken

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {exerciseFrom, linkTo, mostExercises, tryFrom, tryLinkTo} from './exercise-link.js';
+import {exerciseFrom, linkTo, mostExercises, tryFrom} from './exercise-link.js';
 
 test('a fragment gives the numbers it names, as one line of text', () => {
   const cases = [
@@ -81,19 +81,14 @@ test('a try link gives its exercises, each three whole numbers or refused, and i
   }
 });
 
-test('a set keeps its first exercises, says when it had more, and a made link opens what it names', () => {
-  const long = Array.from({length: mostExercises + 5}, (_, i) => `${i + 2},5,7`).join(';');
-  const found = tryFrom(`#try=${long}`);
-  assert.equal(found.exercises.length, mostExercises);
-  assert.equal(found.more, true);
-  assert.deepEqual(found.exercises[0].numbers, ['2', '5', '7']);
-  const page = 'https://school.example/modpow-sheet.html';
-  const sets = [[[['7', '123', '221']], 1], [[['3', '5', '7'], ['-3', '5', '-7']], 3]];
-  for (const [exercises, level] of sets) {
-    const link = tryLinkTo(`${page}#sheet=1,2,3`, exercises, level);
-    assert.ok(link.startsWith(`${page}#try=`), link);
-    assert.deepEqual(tryFrom(new URL(link).hash), {exercises: exercises.map((numbers) =>
-      ({text: numbers.join(' '), numbers})), level, more: false});
+test('a set keeps its first exercises and says when it had more, and only then', () => {
+  for (const [count, kept, more] of [[mostExercises, mostExercises, false], [mostExercises + 1, mostExercises, true],
+    [mostExercises + 5, mostExercises, true]]) {
+    const set = Array.from({length: count}, (_, i) => `${i + 2},5,7`).join(';');
+    const found = tryFrom(`#try=${set}`);
+    assert.equal(found.exercises.length, kept, `${count} exercises`);
+    assert.equal(found.more, more, `${count} exercises`);
+    assert.deepEqual(found.exercises[0].numbers, ['2', '5', '7']);
+    assert.deepEqual(found.exercises.at(-1).numbers, [String(kept + 1), '5', '7']);
   }
-  assert.equal(tryLinkTo(page, [['7', '123', '221']], 1), `${page}#try=7,123,221`);
 });

@@ -9,55 +9,68 @@
 // key that ends the wait (its text, a composition that it started, its
 // auto-repeat or its release) is kept or reaches a later run.
 
+import * as state from '../state.js';
+import * as view from '../view/view.js';
 import * as runs from './run.js';
-import * as view from './view.js';
 
-var line = view.line;
+const line = view.line;
 
 // Keys that only modify others: on their own they do not end the wait.
-var modifiers = new Set([
+const modifiers = new Set([
   'Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'Super', 'Hyper',
   'CapsLock', 'NumLock', 'ScrollLock', 'Fn', 'FnLock', 'Symbol', 'SymbolLock', 'Dead',
 ]);
 
 // Keys that belong to the browser, not to the run, at the wait: its
 // reload, full screen and developer tools, and back and forward.
-var browserKeys = new Set(['F5', 'F11', 'F12']);
+const browserKeys = new Set(['F5', 'F11', 'F12']);
 
 // The key that ended the wait, until it is released, another key goes
 // down or a new run starts.
-var endingKey = null;
+/** @type {{code: string, key: string} | null} */
+let endingKey = null;
 // The composition on the line: whether it began where nothing typed is
 // the run's (at the wait, after it), and for which run.
-var composition = null;
+/** @type {{run: import('./run.js').Run | null, stale: boolean} | null} */
+let composition = null;
 
 // Full-width digits and signs (what phone keyboards may give), the minus
 // sign of typeset text and no-break spaces become the plain characters
 // that the program reads.
+/** @param {string} text */
 function normalise(text) {
   return text.normalize('NFKC').replace(/\u2212/g, '-');
 }
 
 function takeLine() {
-  var text = normalise(line.value);
+  const text = normalise(line.value);
   line.value = '';
   return text;
 }
 
+/**
+ * @param {{code: string, key: string}} a
+ * @param {{code: string, key: string}} b
+ */
 function sameKey(a, b) {
   return a.code && b.code ? a.code === b.code : a.key === b.key;
 }
 
 // Ctrl+C copies when text is selected, as in a terminal window.
 function hasSelection() {
-  var selected = window.getSelection && String(window.getSelection()) !== '';
+  const selected = window.getSelection && String(window.getSelection()) !== '';
   return selected || line.selectionStart !== line.selectionEnd;
 }
 
+/** @param {KeyboardEvent} event */
 function ctrlOnly(event) {
   return event.ctrlKey && !event.altKey && !event.metaKey;
 }
 
+/**
+ * @param {KeyboardEvent} event
+ * @param {string} letter
+ */
 function isKey(event, letter) {
   return event.key === letter || event.key === letter.toUpperCase();
 }
@@ -67,6 +80,7 @@ function isKey(event, letter) {
 // and Alt with an arrow.  The terminal's own Ctrl+C (with nothing
 // selected) and Ctrl+D stay keys, as at a console, and so does AltGr
 // (Ctrl+Alt) with a character, which types it.
+/** @param {KeyboardEvent} event */
 function belongsToBrowser(event) {
   if (browserKeys.has(event.key)) {
     return true;
@@ -97,17 +111,21 @@ function startNext() {
 // Enter, and the Send control: sends the line while the run reads, ends
 // the wait, and starts the next run once this one has ended.
 function enter() {
-  var run = runs.current();
-  var state = view.state();
-  if (state === 'ended') {
+  const run = runs.currentRun();
+  const now = state.phase();
+  if (now === 'ended') {
     startNext();
-  } else if (state === 'key') {
-    run.pressKey();
+  } else if (now === 'key') {
+    run?.pressKey();
   } else if (run && run.takesInput()) {
     run.give(takeLine() + '\n');
   }
 }
 
+/**
+ * @param {import('./run.js').Run} run
+ * @param {KeyboardEvent} event
+ */
 function onKeyWhileWaiting(run, event) {
   if (event.isComposing || modifiers.has(event.key) || belongsToBrowser(event)) {
     return;
@@ -118,6 +136,10 @@ function onKeyWhileWaiting(run, event) {
   }
 }
 
+/**
+ * @param {import('./run.js').Run} run
+ * @param {KeyboardEvent} event
+ */
 function onKeyWhileRunning(run, event) {
   if (event.isComposing) {
     return;
@@ -129,7 +151,7 @@ function onKeyWhileRunning(run, event) {
     // Ctrl+D sends the line as it stands, without a line break; on an
     // empty line that is the end of input.
     event.preventDefault();
-    var partial = takeLine();
+    const partial = takeLine();
     if (partial === '') {
       run.giveEnd();
     } else {
@@ -145,7 +167,7 @@ function onKeyWhileRunning(run, event) {
 // First of all listeners: the auto-repeat and the release of the key that
 // ended the wait go nowhere, and a held Enter never starts a run.
 window.addEventListener('keydown', function (event) {
-  if (event.repeat && (endingKey ? sameKey(event, endingKey) : view.state() === 'ended' && event.key === 'Enter')) {
+  if (event.repeat && (endingKey ? sameKey(event, endingKey) : state.phase() === 'ended' && event.key === 'Enter')) {
     event.preventDefault();
     event.stopImmediatePropagation();
   } else if (!event.repeat) {
@@ -162,20 +184,23 @@ window.addEventListener('keyup', function (event) {
 }, true);
 
 // A focused button, link or disclosure (the help) takes its own Enter.
+/** @param {KeyboardEvent} event */
 function takesOwnEnter(event) {
-  return event.key === 'Enter' && ['BUTTON', 'A', 'SUMMARY'].indexOf(event.target.tagName) >= 0;
+  return event.key === 'Enter' && event.target instanceof Element && ['BUTTON', 'A', 'SUMMARY'].includes(event.target.tagName);
 }
 
 document.addEventListener('keydown', function (event) {
-  var run = runs.current();
-  var state = view.state();
-  if (state === 'ended') {
+  const run = runs.currentRun();
+  const now = state.phase();
+  if (now === 'ended') {
     if (event.key === 'Enter' && !event.isComposing && !takesOwnEnter(event)) {
       event.preventDefault();
       enter();
     }
-  } else if (state === 'key') {
-    onKeyWhileWaiting(run, event);
+  } else if (now === 'key') {
+    if (run) {
+      onKeyWhileWaiting(run, event);
+    }
   } else if (run && run.takesInput() && !takesOwnEnter(event)) {
     onKeyWhileRunning(run, event);
   }
@@ -185,25 +210,25 @@ document.addEventListener('keydown', function (event) {
 // other way) and is not kept; after the wait, nothing on the line is the
 // run's.
 line.addEventListener('input', function () {
-  var run = runs.current();
-  if (view.state() === 'key') {
+  const run = runs.currentRun();
+  if (state.phase() === 'key') {
     line.value = '';
-    run.pressKey();
+    run?.pressKey();
   } else if (endingKey || !run || !run.takesInput()) {
     line.value = '';
   }
 });
 
 line.addEventListener('compositionstart', function () {
-  var run = runs.current();
-  composition = {run: run, stale: view.state() === 'key' || !run || !run.takesInput()};
+  const run = runs.currentRun();
+  composition = {run: run, stale: state.phase() === 'key' || !run || !run.takesInput()};
 });
 
 // A composition that began at the wait or after it may end in a later
 // run: its text is not that run's.
 line.addEventListener('compositionend', function () {
-  var run = runs.current();
-  if (composition && (composition.stale || composition.run !== run || !run.takesInput())) {
+  const run = runs.currentRun();
+  if (composition && (composition.stale || composition.run !== run || !run || !run.takesInput())) {
     line.value = '';
   }
   composition = null;
@@ -213,23 +238,23 @@ line.addEventListener('compositionend', function () {
 // program in order, and what follows the last line break stays on the
 // input line.
 line.addEventListener('paste', function (event) {
-  var run = runs.current();
-  if (!run || !run.takesInput() || view.state() === 'key' || !event.clipboardData) {
+  const run = runs.currentRun();
+  if (!run || !run.takesInput() || state.phase() === 'key' || !event.clipboardData) {
     return;
   }
   event.preventDefault();
-  var text = event.clipboardData.getData('text/plain');
-  var start = line.selectionStart === null ? line.value.length : line.selectionStart;
-  var end = line.selectionEnd === null ? line.value.length : line.selectionEnd;
-  var parts = (line.value.slice(0, start) + text + line.value.slice(end)).split('\n');
+  const text = event.clipboardData.getData('text/plain');
+  const start = line.selectionStart === null ? line.value.length : line.selectionStart;
+  const end = line.selectionEnd === null ? line.value.length : line.selectionEnd;
+  const parts = (line.value.slice(0, start) + text + line.value.slice(end)).split('\n');
   // The rest is on the line before the program goes on, as typed-ahead
   // text would be.
-  line.value = parts.pop();
-  for (var i = 0; i < parts.length; i++) {
+  line.value = parts.pop() || '';
+  for (let i = 0; i < parts.length; i++) {
     // The program may reach its closing wait while the paste is given:
     // the next line is then a key typed ahead of it, which ends it at
     // once, as at a terminal, and nothing more of the paste is the run's.
-    if (view.state() === 'key') {
+    if (state.phase() === 'key') {
       line.value = '';
       run.pressKey();
       return;
@@ -241,8 +266,8 @@ line.addEventListener('paste', function (event) {
 // A tablet has no keys until its keyboard is up: a tap ends the wait
 // (browsers make a click of it), as does a click.
 view.transcript.addEventListener('click', function () {
-  if (view.state() === 'key') {
-    runs.current().pressKey();
+  if (state.phase() === 'key') {
+    runs.currentRun()?.pressKey();
   }
 });
 

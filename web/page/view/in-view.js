@@ -3,19 +3,20 @@
 // screen, which, with an on-screen keyboard up, is the visual viewport,
 // not the window.  What is acted on next wins where both do not fit.
 
-import {endControls} from './common/end-controls.js';
+import {endControls} from '../common/end-controls.js';
+import * as state from '../state.js';
+import {again} from './run-end.js';
 
-var transcript = document.getElementById('transcript');
-var entry = /** @type {HTMLElement} */ (document.getElementById('line').parentNode);
-var statusLine = document.getElementById('status');
-var again = document.getElementById('again');
-var controls = /** @type {HTMLElement[]} */ (Array.from(document.querySelectorAll(endControls)));
+const transcript = /** @type {HTMLElement} */ (document.getElementById('transcript'));
+const entry = /** @type {HTMLElement} */ (/** @type {HTMLElement} */ (document.getElementById('line')).parentNode);
+const statusLine = /** @type {HTMLElement} */ (document.getElementById('status'));
+const controls = /** @type {HTMLElement[]} */ (Array.from(document.querySelectorAll(endControls)));
 
 // Asked for after every change to the sheet or to the state, the view
 // moves once, just before the next paint, when the page has its final
 // shape: each look at the layout between two changes would make the
 // browser lay the whole page out again.
-var asked = false;
+let asked = false;
 function soon() {
   if (!asked) {
     asked = true;
@@ -27,12 +28,12 @@ function soon() {
 }
 
 function reveal() {
-  var now = document.body.dataset.state;
+  const now = state.phase();
   // A try sheet keeps the box being written in view, with room for its
   // focus ring above and a line of its hint below; once done, the
   // summary has the focus.
   if (now === 'try') {
-    var writing = document.querySelector('main > .try input.blank:not([disabled]):not([readonly])');
+    const writing = document.querySelector('main > .try input.blank:not([disabled]):not([readonly])');
     if (writing) {
       keepWithRoom(writing, 8, 48);
     }
@@ -41,11 +42,11 @@ function reveal() {
   if (now === 'tried') {
     return;
   }
-  var last = now === 'ended' ? lowestControl() : now === 'key' ? statusLine : entry;
-  var top = now === 'ended' ? statusLine.getBoundingClientRect().top : newestLineTop();
-  var by = 0;
-  var bottom = last.getBoundingClientRect().bottom;
-  var view = visibleArea();
+  const last = now === 'ended' ? lowestControl() : now === 'key' ? statusLine : entry;
+  const top = now === 'ended' ? statusLine.getBoundingClientRect().top : newestLineTop();
+  let by = 0;
+  const bottom = last.getBoundingClientRect().bottom;
+  let view = visibleArea();
   if (bottom > view.bottom) {
     by = bottom - view.bottom;
   } else if (top < view.top) {
@@ -58,7 +59,7 @@ function reveal() {
   // viewport itself must move, which only scrolling into view does.
   // Scrolling lands on whole device pixels, a fraction past the mark at
   // times: that is still in view, margin and all.
-  var box = last.getBoundingClientRect();
+  const box = last.getBoundingClientRect();
   view = visibleArea();
   if (box.bottom > view.bottom + 1 || box.top < view.top - 1) {
     last.scrollIntoView({block: 'end'});
@@ -68,7 +69,8 @@ function reveal() {
 // At the end of a run, its controls (Run again first); on a narrow screen
 // they wrap, and the one lowest down decides.
 function lowestControl() {
-  var lowest = again;
+  /** @type {HTMLElement} */
+  let lowest = again;
   controls.forEach(function (control) {
     if (!control.hidden && control.getBoundingClientRect().bottom > lowest.getBoundingClientRect().bottom) {
       lowest = control;
@@ -80,10 +82,15 @@ function lowestControl() {
 // An element in view with room above and below it (px), the top winning
 // where both do not fit.  Scrolling to a focused element is left to no
 // engine: WebKit leaves it flush against the screen's edge.
+/**
+ * @param {Element} element
+ * @param {number} above
+ * @param {number} below
+ */
 function keepWithRoom(element, above, below) {
-  var box = element.getBoundingClientRect();
-  var view = visibleArea();
-  var by = 0;
+  const box = element.getBoundingClientRect();
+  const view = visibleArea();
+  let by = 0;
   if (box.bottom + below > view.bottom) {
     by = box.bottom + below - view.bottom;
   }
@@ -98,9 +105,9 @@ function keepWithRoom(element, above, below) {
 // The part of the window that is on screen, less a margin, in the
 // coordinates of getBoundingClientRect.
 function visibleArea() {
-  var visual = window.visualViewport;
-  var margin = 8;
-  var top = visual ? visual.offsetTop : 0;
+  const visual = window.visualViewport;
+  const margin = 8;
+  const top = visual ? visual.offsetTop : 0;
   return {top: top + margin, bottom: top + (visual ? visual.height : window.innerHeight) - margin};
 }
 
@@ -109,26 +116,27 @@ function visibleArea() {
 // is drawn, not from the bottom of the sheet, which keeps room for more
 // lines than a run's first prompt takes.
 function newestLineTop() {
-  var row = transcript.lastElementChild;
+  const row = transcript.lastElementChild;
   if (!row) {
     return transcript.getBoundingClientRect().top;
   }
-  var box = row.getBoundingClientRect();
-  var style = getComputedStyle(transcript);
-  var lineHeight = parseFloat(style.lineHeight) || parseFloat(style.fontSize) * 1.4;
+  const box = row.getBoundingClientRect();
+  const style = getComputedStyle(transcript);
+  const lineHeight = parseFloat(style.lineHeight) || parseFloat(style.fontSize) * 1.4;
   return Math.max(box.top, box.bottom - lineHeight);
 }
 
 // An on-screen keyboard coming up shrinks the visual viewport: the line
 // is brought back into view.  A pinch zoom resizes it too, but then the
 // reader is looking at something else and the view stays where it is.
-if (window.visualViewport) {
-  var scale = window.visualViewport.scale;
-  window.visualViewport.addEventListener('resize', function () {
-    if (window.visualViewport.scale === scale) {
+const visual = window.visualViewport;
+if (visual) {
+  let scale = visual.scale;
+  visual.addEventListener('resize', function () {
+    if (visual.scale === scale) {
       reveal();
     }
-    scale = window.visualViewport.scale;
+    scale = visual.scale;
   });
 } else {
   window.addEventListener('resize', reveal);

@@ -10,26 +10,28 @@
 // start).  The sheet itself is no live region: read back, it is plain
 // lines.  What was spoken goes once the next is, and at the end of a run,
 // so that a reading of the page meets the sheet only once.
-var spoken = document.getElementById('spoken');
+const spoken = /** @type {HTMLElement} */ (document.getElementById('spoken'));
 // What the program has written since it was last spoken.
-var unspoken = '';
+let unspoken = '';
 
 // What the program wrote, to be spoken when it next waits.
+/** @param {string} text */
 function hold(text) {
   unspoken += text;
 }
 
+/** @param {string} words */
 function speak(words) {
   if (!loaded) {
     unspoken += words ? '\n' + words : '';
     return;
   }
-  var text = (unspoken + (words ? '\n' + words : '')).replace(/^\n+|\s+$/g, '');
+  const text = (unspoken + (words ? '\n' + words : '')).replace(/^\n+|\s+$/g, '');
   unspoken = '';
   if (text === '') {
     return;
   }
-  var said = document.createElement('p');
+  const said = document.createElement('p');
   said.textContent = text;
   spoken.textContent = '';
   spoken.appendChild(said);
@@ -38,9 +40,10 @@ function speak(words) {
 // Nothing is told before the page has loaded and a frame has passed:
 // a screen reader (Orca) forgets what a live region said while the page
 // was still loading, which on a slow or busy machine is the first prompt.
-var loaded = false;
+let loaded = false;
 // What waits for that moment (whenLoaded).
-var waiting = [];
+/** @type {(() => void)[]} */
+const waiting = [];
 function afterLoad() {
   requestAnimationFrame(function () {
     requestAnimationFrame(function () {
@@ -56,6 +59,7 @@ function afterLoad() {
 // then(), once a screen reader takes the page as loaded: a focus moved
 // before that is lost to it (Orca in Chromium, finished loading, goes on
 // in browse mode, where digits typed are its commands).
+/** @param {() => void} then */
 function whenLoaded(then) {
   if (loaded) {
     then();

@@ -1,13 +1,15 @@
 // Copy: a sheet's text put on the clipboard, and a note that says whether
 // it went.
-var note = document.getElementById('note');
+const note = /** @type {HTMLElement} */ (document.getElementById('note'));
 
 // Through the copy command where the browser allows it (it needs no
 // permission, from file:// too), else the clipboard API.
+/** @param {string} text */
 function copyText(text) {
-  var copied = false;
+  let copied = false;
+  /** @param {ClipboardEvent} event */
   function onCopy(event) {
-    event.clipboardData.setData('text/plain', text);
+    event.clipboardData?.setData('text/plain', text);
     event.preventDefault();
     copied = true;
   }
@@ -19,7 +21,7 @@ function copyText(text) {
   } finally {
     document.removeEventListener('copy', onCopy);
   }
-  var done = copied ? Promise.resolve()
+  const done = copied ? Promise.resolve()
     : navigator.clipboard ? navigator.clipboard.writeText(text) : Promise.reject(new Error('no clipboard'));
   done.then(function () {
     note.textContent = 'Sheet copied.';

@@ -1,0 +1,78 @@
+// What a student writes in a blank, judged against the sheet's figure,
+// and a try sheet's results summed up.  Exact, in BigInt.
+
+import {abs, figure} from '../sheet/figures.js';
+import {figureName} from './words.js';
+
+/**
+ * @typedef {import('./model.js').Blank} Blank
+ * @typedef {import('./model.js').TrySheet} TrySheet
+ * @typedef {'invalid' | 'right' | 'wrong'} Verdict
+ * @typedef {'right' | 'wrong' | 'shown'} Outcome what became of one try at a blank
+ * @typedef {{result: Verdict, note: string}} Judged
+ * @typedef {{right: number, total: number, slips: string[]}} Summary
+ *   right: the figures right at the first try; slips: the others, by name
+ */
+
+// What the student wrote, judged against the sheet's figure: "invalid"
+// (not a whole number: digits, with one leading minus), "right", or
+// "wrong"; a remainder congruent to the sheet's but of the other sign is
+// right, with a note of the sheet's own figure and why.  mod: the sheet's
+// mod, for a remainder; null for a figure that only the same figure
+// matches (a binary digit).
+/**
+ * @param {string} expected
+ * @param {string} typed
+ * @param {bigint | null} mod
+ * @returns {Judged}
+ */
+export function judge(expected, typed, mod) {
+  const text = typed.trim().replace(/\u2212/g, '-');
+  if (!/^-?\d+$/.test(text)) {
+    // What was typed is said back, so that a second slip of the same kind
+    // is told again, not taken for the first.
+    return {result: 'invalid', note: (text === '' ? 'Write a whole number' : '\u201c' + text +
+      '\u201d is not a whole number: write one') + ': digits, with a minus in front if it is negative.'};
+  }
+  const got = BigInt(text);
+  const want = BigInt(expected);
+  if (got === want) {
+    return {result: 'right', note: ''};
+  }
+  if (mod !== null && mod !== 0n && got !== 0n && want !== 0n && (got < 0n) !== (want < 0n) &&
+      (got - want) % mod === 0n && abs(got) < abs(mod)) {
+    return {result: 'right', note: 'Right: the sheet writes ' + figure(want) + ', as its remainders take the sign ' +
+      'of the number divided; ' + figure(got) + ' is the same remainder ' + (got < 0n ? 'below 0.' : 'from 0 up.')};
+  }
+  return {result: 'wrong', note: ''};
+}
+
+// The mod that a blank's figure is a remainder of, or null for a binary
+// digit, which only the same digit matches.
+/**
+ * @param {TrySheet} model
+ * @param {Blank} blank
+ */
+export function modFor(model, blank) {
+  return blank.line.kind === 'binary' ? null : model.numbers.mod;
+}
+
+// The end of a try sheet.  outcomes: for each blank in order, its tries.
+/**
+ * @param {Blank[]} blanks
+ * @param {Outcome[][]} outcomes
+ * @returns {Summary}
+ */
+export function summary(blanks, outcomes) {
+  let right = 0;
+  /** @type {string[]} */
+  const slips = [];
+  blanks.forEach((blank, i) => {
+    if ((outcomes[i] || [])[0] === 'right') {
+      right++;
+    } else {
+      slips.push(figureName(blank));
+    }
+  });
+  return {right, total: blanks.length, slips};
+}

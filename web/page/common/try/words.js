@@ -1,0 +1,119 @@
+// What the page says of a try sheet: each blank's name and what it asks,
+// an exercise in words, and the summaries of a sheet and of a set, as a
+// student can tell a teacher.
+
+import {figure} from '../sheet/figures.js';
+import {lineOf, ordinals, valuesOf} from './model.js';
+
+/**
+ * @typedef {import('./model.js').Blank} Blank
+ * @typedef {import('./model.js').Numbers} Numbers
+ * @typedef {import('./model.js').TrySheet} TrySheet
+ * @typedef {import('./judge.js').Summary} Summary
+ */
+
+// A blank named as a student would tell a teacher: "row 4, the
+// remainder", "the second product line, the first figure".
+/** @param {Blank} blank */
+export function figureName(blank) {
+  const {line, piece} = blank;
+  switch (line.kind) {
+  case 'binary':
+    return 'the binary line, digit ' + (piece.figure + 1);
+  case 'answer':
+    return 'the answer';
+  case 'row':
+    return line.name + ', ' + (piece.figure === 2 ? 'the remainder' : 'the figure squared');
+  default:
+    return line.name + ', ' + (piece.figure === 0 ? 'the first figure' : 'factor ' + (piece.figure + 1));
+  }
+}
+
+// What a blank asks, in words, once it is the student's turn: its name,
+// then what it is worked from, by the figures already on the sheet
+// ("row 3, the remainder of 2 squared modulo 7").  Only for the blank
+// being worked, whose sources are all shown by then.
+/**
+ * @param {TrySheet} model
+ * @param {Blank} blank
+ */
+export function question(model, blank) {
+  const mod = figure(model.numbers.mod);
+  const line = blank.line;
+  const values = valuesOf(line);
+  switch (line.kind) {
+  case 'binary':
+    return figureName(blank) + ' of 8, which stands for ' + figure(1n << BigInt(7 - blank.piece.figure));
+  case 'answer':
+    return 'the answer: ' + exerciseWords(model.numbers);
+  case 'row':
+    return line.name + ', the remainder of ' + values[0] + ' squared modulo ' + mod;
+  default:
+    break;
+  }
+  if (line.at === 0) {
+    return line.name + ', factor ' + (blank.piece.figure + 1) + ' of ' + (values.length - 1) + ': the ' +
+      ordinals[blank.piece.figure] + ' picked row\u2019s figure';
+  }
+  const before = valuesOf(lineOf(model, String(Number(line.id) - 1)));
+  const times = before.length > 2 ? before[0] + ' times ' + before[1] : before[0];
+  return line.name + ', the first figure: ' + times + ' modulo ' + mod;
+}
+
+// An exercise's numbers as a link and a try sheet's data-numbers hold
+// them: "7,123,221".
+/** @param {Numbers} numbers */
+export function numbersText(numbers) {
+  return [numbers.number, numbers.power, numbers.mod].map(figure).join(',');
+}
+
+// An exercise in words: "7 to the power 123 modulo 221".
+/** @param {Numbers} numbers */
+export function exerciseWords(numbers) {
+  return figure(numbers.number) + ' to the power ' + figure(numbers.power) + ' modulo ' + figure(numbers.mod);
+}
+
+// A try sheet's summary in words a student can copy to a teacher:
+// "7 to the power 123 modulo 221, level 2: 7 of 9 figures right at the
+// first try. Slips: row 4, the remainder; the answer."
+/**
+ * @param {Numbers} numbers
+ * @param {number} level
+ * @param {Summary} done
+ */
+export function summaryWords(numbers, level, done) {
+  const count = done.right === done.total
+    ? (done.total === 1 ? 'the one figure' : 'all ' + done.total + ' figures') + ' right at the first try.'
+    : done.right + ' of ' + done.total + ' figures right at the first try.';
+  const slips = done.slips.length > 0 ? ' Slips: ' + done.slips.join('; ') + '.' : '';
+  return exerciseWords(numbers) + ', level ' + level + ': ' + count + slips;
+}
+
+// A set's summary: each exercise in words, with its try sheet's summary,
+// or null for one that could not be worked.
+/**
+ * @param {{words: string, done: Summary | null}[]} exercises
+ * @param {number} level
+ */
+export function setSummaryWords(exercises, level) {
+  let right = 0;
+  let total = 0;
+  /** @type {string[]} */
+  const notes = [];
+  exercises.forEach((exercise, i) => {
+    const name = 'exercise ' + (i + 1) + ' (' + exercise.words + ')';
+    if (!exercise.done) {
+      notes.push(name + ' could not be worked');
+      return;
+    }
+    right += exercise.done.right;
+    total += exercise.done.total;
+    if (exercise.done.slips.length > 0) {
+      notes.push(name + ': ' + exercise.done.slips.join(', '));
+    }
+  });
+  const words = 'The set, ' + exercises.length + ' exercises at level ' + level + ': ' + right + ' of ' + total +
+    ' figures right at the first try.';
+  return words + (notes.length > 0 ? ' ' + notes.map((note) => note.charAt(0).toUpperCase() + note.slice(1) + '.')
+    .join(' ') : '');
+}

@@ -1,0 +1,34 @@
+// The page's address: the one reader of it.  Its fragment names what the
+// page opens: an exercise (#sheet=7,123,221), whose numbers are offered
+// at a run's prompts, or try sheets (#try=...).  It never reaches a
+// server.
+
+import * as links from './common/links/exercise-link.js';
+
+/**
+ * @typedef {import('./common/links/exercise-link.js').TryLink} TryLink
+ * @typedef {{kind: 'try', link: TryLink} | {kind: 'sheet', numbers: string[]} | {kind: 'none'}} Route
+ */
+
+/** @returns {Route} */
+export function route() {
+  const hash = location.hash;
+  const link = links.tryFrom(hash);
+  if (link) {
+    return {kind: 'try', link};
+  }
+  const numbers = links.exerciseFrom(hash).split(' ').filter((piece) => piece !== '');
+  return numbers.length > 0 ? {kind: 'sheet', numbers} : {kind: 'none'};
+}
+
+// listener(route) each time the fragment changes.
+/** @param {(route: Route) => void} listener */
+export function onRoute(listener) {
+  window.addEventListener('hashchange', () => listener(route()));
+}
+
+// This page's address for what was typed for a sheet, or ''.
+/** @param {string} typed */
+export function sheetLink(typed) {
+  return links.linkTo(location.href, typed);
+}

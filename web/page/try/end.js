@@ -1,0 +1,107 @@
+// The end of a try sheet (or of one that could not be tried): its
+// summary, the program's own sheet shown with its explanation, the set's
+// summary after its last exercise, the controls for what comes next, and
+// what the focus and a screen reader meet there.
+
+import {highestLevel} from '../common/try/model.js';
+import {exerciseWords, setSummaryWords, summaryWords} from '../common/try/words.js';
+import {summary} from '../common/try/judge.js';
+import * as state from '../state.js';
+import * as explanation from '../view/explain.js';
+import * as runEnd from '../view/run-end.js';
+import {draw} from '../view/rows.js';
+import * as speech from '../view/speech.js';
+import * as help from './help.js';
+import {levelShown} from './sheet-view.js';
+
+/**
+ * @typedef {import('./records.js').Attempt} Attempt
+ * @typedef {import('./records.js').TrySet} TrySet
+ */
+
+// Every blank written: the summary, then the end.  last: how the last
+// blank was judged, to be spoken before the summary.
+/**
+ * @param {TrySet} set
+ * @param {Attempt} attempt
+ * @param {string} last
+ */
+export function done(set, attempt, last) {
+  const model = /** @type {import('../common/try/model.js').TrySheet} */ (attempt.model);
+  const sum = summary(model.blanks, attempt.outcomes);
+  attempt.exercise.done = sum;
+  const picker = /** @type {Element} */ (attempt.section.querySelector('.try-level'));
+  picker.replaceWith(levelShown(set.level));
+  const said = document.createElement('p');
+  said.className = 'try-summary';
+  said.tabIndex = -1;
+  said.textContent = summaryWords(model.numbers, set.level, sum);
+  attempt.section.append(said);
+  finished(set, attempt, null, said, sum.right === sum.total, last);
+}
+
+// The exercise in words, as its summary names it.
+/** @param {import('./records.js').Exercise} exercise */
+function wordsOf(exercise) {
+  return exercise.sheet && exercise.done ? exerciseWords(exercise.sheet) : exercise.text;
+}
+
+// The program's sheet for the exercise, drawn after its try sheet, with
+// its explanation.
+/** @param {Attempt} attempt */
+function showSheet(attempt) {
+  const exercise = attempt.exercise;
+  if (!exercise.output) {
+    return;
+  }
+  const shown = document.createElement('div');
+  shown.className = 'sheet tried-sheet';
+  draw(shown, exercise.output);
+  attempt.section.after(shown);
+  if (exercise.sheet && !exercise.explained) {
+    exercise.explained = explanation.make(exercise.sheet);
+  }
+  if (exercise.explained) {
+    shown.after(exercise.explained);
+  }
+  attempt.sheetShown = shown;
+}
+
+// The end, for a try sheet done (summary) or refused (refused says why).
+// The focus stays on the last blank, where a screen reader is told how it
+// was judged (last), then the summary, in that order: a focus moved to the
+// summary would be read before the live region.
+/**
+ * @param {TrySet} set
+ * @param {Attempt} attempt
+ * @param {string | null} refused
+ * @param {HTMLElement | null} said
+ * @param {boolean} allRight
+ * @param {string} last
+ */
+export function finished(set, attempt, refused, said, allRight, last) {
+  showSheet(attempt);
+  const lastOfSet = set.index === set.exercises.length - 1;
+  const summaries = said ? [said] : [];
+  if (lastOfSet && set.exercises.length > 1) {
+    const whole = document.createElement('p');
+    whole.className = 'set-summary';
+    whole.tabIndex = -1;
+    whole.textContent = setSummaryWords(set.exercises.map((exercise) =>
+      ({words: wordsOf(exercise), done: exercise.done})), set.level);
+    attempt.section.append(whole);
+    summaries.push(whole);
+  }
+  help.putBack();
+  state.setPhase('tried');
+  const nextLevel = allRight && set.exercises.length === 1 && set.level < highestLevel ? set.level + 1 : null;
+  runEnd.showTryControls(!lastOfSet, nextLevel);
+  runEnd.say(refused ? 'This exercise could not be tried.' : 'Try sheet done.');
+  if (said) {
+    speech.speak([last].concat(summaries.map((each) => each.textContent || '')).join(' '));
+    summaries[summaries.length - 1].scrollIntoView({block: 'nearest'});
+  } else {
+    (lastOfSet ? runEnd.again : runEnd.tryButtons.nextExercise).focus();
+    speech.speak(refused + (summaries.length ? ' ' + summaries[0].textContent : ''));
+  }
+}

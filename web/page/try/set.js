@@ -1,0 +1,290 @@
+// Try sheets, where the student works the sheet: the one holder of what is
+// being tried, a set of exercises at a level and the try sheet on the
+// page.  Exercises come from a worked run ("Try this sheet"), a link
+// (#try=7,123,221;3,5,7&level=2) or "New exercise"; every exercise of a
+// set is worked out of sight first, so that it prints as a worksheet with
+// empty boxes.  Each is shown as its try sheet (try/sheet-view.js), written
+// (try/writing.js), and ended (try/end.js); then it is kept with the
+// earlier sheets, with the program's sheet for its numbers.
+
+import {mostExercises} from '../common/links/exercise-link.js';
+import {errorsOf, linesOf} from '../common/sheet/output.js';
+import {readSheet} from '../common/sheet/read.js';
+import {newExercise as drawExercise} from '../common/try/exercises.js';
+import {highestLevel, trySheet} from '../common/try/model.js';
+import {exerciseWords, numbersText} from '../common/try/words.js';
+import * as router from '../router.js';
+import {workOutOfSight} from '../run/out-of-sight.js';
+import {cannotStart} from '../run/program.js';
+import * as runs from '../run/run.js';
+import * as state from '../state.js';
+import * as earlierSheets from '../view/earlier.js';
+import * as runEnd from '../view/run-end.js';
+import * as view from '../view/view.js';
+import * as end from './end.js';
+import * as help from './help.js';
+import {printable} from './print.js';
+import {drawSheet, levelPicker} from './sheet-view.js';
+import * as writing from './writing.js';
+
+/**
+ * @typedef {import('./records.js').Exercise} Exercise
+ * @typedef {import('./records.js').TrySet} TrySet
+ * @typedef {import('./records.js').Attempt} Attempt
+ * @typedef {import('../common/links/exercise-link.js').TryLink} TryLink
+ */
+
+/** @type {TrySet | null} */
+let set = null;
+/** @type {Attempt | null} */
+let attempt = null;
+// The level last chosen: the next try sheet starts there.
+let chosenLevel = 1;
+// How many try sheets the page has shown, for their elements' ids.
+let shownCount = 0;
+
+writing.onDone((written, last) => {
+  if (set && written === attempt) {
+    end.done(set, written, last);
+  }
+});
+
+/**
+ * @param {string} text
+ * @param {string[] | null} numbers
+ * @returns {Exercise}
+ */
+function exercise(text, numbers) {
+  return {text, numbers, output: null, status: null, sheet: null, explained: null, link: '', fromRun: false, done: null};
+}
+
+// Each exercise of the set worked out of sight, one after another.
+/** @param {Exercise[]} exercises */
+function prepare(exercises) {
+  return exercises.reduce((before, each) => before.then(() => {
+    const numbers = each.numbers;
+    if (each.output || !numbers) {
+      return;
+    }
+    return workOutOfSight(numbers).then((worked) => {
+      each.output = worked.output;
+      each.status = worked.status;
+      each.sheet = worked.status === 0 ? readSheet(linesOf(worked.output)) : null;
+      each.link = router.sheetLink(numbers.join(' '));
+    });
+  }), Promise.resolve());
+}
+
+/** @param {Exercise} each */
+function modelOf(each) {
+  return each.sheet && set ? trySheet(each.sheet, set.level) : null;
+}
+
+// That an exercise cannot be tried, and why: the program's own words
+// where it ran.
+/** @param {Exercise} each */
+function refusal(each) {
+  if (!each.numbers) {
+    return 'These numbers cannot be tried. This exercise is not three whole numbers: \u201c' + each.text + '\u201d.';
+  }
+  const said = each.output ? errorsOf(each.output) : '';
+  return 'These numbers cannot be tried. ' + (said || 'The program did not work these numbers.');
+}
+
+// The page from a run on to try sheets: a run still going is stopped, and
+// a finished one goes to the earlier sheets, as Run again does.
+function leaveRun() {
+  const run = runs.currentRun();
+  if (state.running() && run) {
+    run.interrupt();
+  }
+  if (state.phase() === 'ended') {
+    view.newSheet();
+    runEnd.hide(true);
+  }
+}
+
+// note: what the status line says of the set, or ''.
+/**
+ * @param {Exercise[]} exercises
+ * @param {number} level
+ * @param {string} [note]
+ */
+function begin(exercises, level, note) {
+  /** @type {TrySet} */
+  const mine = {exercises, index: 0, level, note: note || ''};
+  set = mine;
+  state.setPhase('loading');
+  prepare(exercises).then(() => {
+    if (set === mine) {
+      printable(mine, modelOf, refusal);
+      show(mine);
+    }
+  }, (error) => {
+    if (set === mine) {
+      set = null;
+      cannotStart(error);
+    }
+  });
+}
+
+// The exercise at the set's index, as a try sheet at the set's level.
+/** @param {TrySet} current */
+function show(current) {
+  const each = current.exercises[current.index];
+  const model = modelOf(each);
+  const section = document.createElement('section');
+  section.className = 'try';
+  section.dataset.numbers = each.numbers ? each.numbers.join(',') : each.text;
+  section.dataset.level = String(current.level);
+  const title = document.createElement('h2');
+  title.id = 'try-title-' + ++shownCount;
+  const count = current.exercises.length;
+  title.textContent = (count > 1 ? 'Exercise ' + (current.index + 1) + ' of ' + count : 'Try this sheet') + ': ' +
+    (model ? exerciseWords(model.numbers) : each.text);
+  section.setAttribute('aria-labelledby', title.id);
+  section.append(title);
+  view.transcript.after(section);
+  /** @type {Attempt} */
+  const mine = {exercise: each, model, section, id: shownCount, inputs: [], laters: [], outcomes: [], judged: [],
+    at: 0, sheetShown: null, live: true};
+  attempt = mine;
+  if (!model) {
+    const refused = document.createElement('p');
+    refused.className = 'cannot';
+    refused.textContent = refusal(each);
+    section.append(refused);
+    end.finished(current, mine, refused.textContent, null, false, '');
+    return;
+  }
+  const drawn = drawSheet(model, (input) => writing.listen(mine, input));
+  section.append(levelPicker(current.level, chooseLevel), drawn.pre);
+  mine.inputs = drawn.inputs;
+  mine.laters = drawn.laters;
+  mine.outcomes = model.blanks.map(() => []);
+  mine.judged = model.blanks.map(() => null);
+  help.putAway();
+  state.setPhase('try');
+  runEnd.showTryControls(false, null);
+  runEnd.say(current.note);
+  const blanks = model.blanks.length;
+  writing.turn(mine, title.textContent + ', level ' + current.level + ': ' + blanks +
+    (blanks === 1 ? ' blank' : ' blanks') + '. Write each figure and press Enter.');
+}
+
+// Changing the level starts the same exercise again with that level's
+// blanks.
+/** @param {number} level */
+function chooseLevel(level) {
+  if (!set || !attempt) {
+    return;
+  }
+  chosenLevel = level;
+  set.level = level;
+  attempt.section.remove();
+  attempt.live = false;
+  attempt = null;
+  printable(set, modelOf, refusal);
+  show(set);
+}
+
+// The try sheet off the page: a finished one (and its program's sheet)
+// kept with the earlier sheets; one not finished dropped, its blanks
+// unwritten, though a run's own sheet that it withheld is kept.
+export function leave() {
+  if (!attempt) {
+    set = null;
+    return;
+  }
+  const each = attempt.exercise;
+  if (state.phase() === 'tried') {
+    earlierSheets.keepTry(attempt.section);
+    if (attempt.sheetShown && each.output) {
+      earlierSheets.keep(each.output, each.explained, runEnd.words(/** @type {number} */ (each.status)), each.link);
+      attempt.sheetShown.remove();
+    }
+  } else {
+    attempt.section.remove();
+    if (each.fromRun && each.output) {
+      earlierSheets.keep(each.output, each.explained, runEnd.words(0), each.link);
+    }
+  }
+  attempt.live = false;
+  attempt = null;
+  help.putBack();
+  runEnd.hideTryControls();
+  runEnd.say('');
+}
+
+// The exercises of a try link.
+/** @param {TryLink} found */
+export function openLink(found) {
+  leave();
+  leaveRun();
+  chosenLevel = found.level;
+  if (found.exercises.length === 0) {
+    runs.start();
+    return;
+  }
+  begin(found.exercises.map((each) => exercise(each.text, each.numbers)), found.level, found.more
+    ? 'This link names more than ' + mostExercises + ' exercises: the first ' + mostExercises + ' are here.' : '');
+}
+
+// A try sheet on the finished run's numbers: its sheet is withheld, not
+// worked again.
+export function fromRun() {
+  const sheet = view.finishedSheet();
+  if (!sheet || !trySheet(sheet, chosenLevel)) {
+    return;
+  }
+  const numbers = numbersText(sheet).split(',');
+  const taken = view.withhold();
+  begin([{...exercise(numbers.join(' '), numbers), output: taken.output, status: 0, sheet: taken.sheet,
+    explained: taken.explained, link: taken.link, fromRun: true}], chosenLevel);
+}
+
+/** @param {number} level */
+function newExerciseAt(level) {
+  leave();
+  const picked = drawExercise(Math.random);
+  const numbers = [picked.number, picked.power, picked.mod].map(String);
+  begin([exercise(numbers.join(' '), numbers)], level);
+}
+
+export function newExercise() {
+  newExerciseAt(set ? set.level : chosenLevel);
+}
+
+export function nextLevel() {
+  if (set) {
+    chosenLevel = Math.min(highestLevel, set.level + 1);
+    newExerciseAt(chosenLevel);
+  }
+}
+
+// The next exercise of the set, once one is finished.
+export function nextExercise() {
+  const current = set;
+  if (state.phase() !== 'tried' || !current || current.index >= current.exercises.length - 1) {
+    return;
+  }
+  leave();
+  set = current;
+  current.index++;
+  show(current);
+}
+
+// Whether a try sheet is being written or has just been.
+export function active() {
+  return attempt !== null;
+}
+
+// Back to the try sheet: its blank being written, or its summary.
+export function focus() {
+  if (!attempt) {
+    return;
+  }
+  const target = state.phase() === 'try' ? attempt.inputs[attempt.at]
+    : attempt.section.querySelector('.set-summary, .try-summary');
+  /** @type {HTMLElement} */ (target || runEnd.again).focus();
+}

@@ -1,0 +1,141 @@
+// A try sheet drawn: its lines as the program's sheet lays them out, each
+// blank an input, each figure that copies a blank a mark until that blank
+// is written; the same lines with empty boxes for the worksheets; and the
+// level picker.  Drawn from the try sheet's model, never read back.
+
+import {levels, shownAt} from '../common/try/model.js';
+import {figureName} from '../common/try/words.js';
+
+/**
+ * @typedef {import('../common/try/model.js').TrySheet} TrySheet
+ * @typedef {import('../common/try/model.js').TryLine} TryLine
+ * @typedef {import('../common/try/model.js').Figure} Figure
+ * @typedef {{element: HTMLElement, piece: Figure}} Later a copy of a blank, not shown yet
+ * @typedef {{pre: HTMLPreElement, inputs: HTMLInputElement[], laters: Later[]}} Drawn
+ */
+
+// A try sheet's lines: its text and each figure already on it, and in
+// place of each blank, and of each figure that copies one, what
+// hidden(line, piece) makes.
+/**
+ * @param {TrySheet} model
+ * @param {(line: TryLine, piece: Figure) => Node} hidden
+ */
+export function linesOf(model, hidden) {
+  const pre = document.createElement('pre');
+  for (const line of model.lines) {
+    const row = document.createElement('span');
+    row.className = 'row';
+    row.dataset.line = line.id;
+    for (const piece of line.pieces) {
+      if (typeof piece === 'string') {
+        row.append(piece);
+      } else if (piece.blank || !shownAt(model, piece, -1)) {
+        row.append(hidden(line, piece));
+      } else {
+        row.append(piece.value);
+      }
+    }
+    row.append('\n');
+    pre.append(row);
+  }
+  return pre;
+}
+
+// The try sheet on the page.  listen(input) binds each blank.
+/**
+ * @param {TrySheet} model
+ * @param {(input: HTMLInputElement) => void} listen
+ * @returns {Drawn}
+ */
+export function drawSheet(model, listen) {
+  /** @type {HTMLInputElement[]} */
+  const inputs = [];
+  /** @type {Later[]} */
+  const laters = [];
+  const width = Math.max(3, String(model.numbers.mod).length + 1);
+  const pre = linesOf(model, (line, piece) => {
+    if (piece.blank) {
+      const input = blankInput(model, inputs.length, line.kind === 'binary' ? 2 : width);
+      listen(input);
+      inputs.push(input);
+      return input;
+    }
+    const later = document.createElement('span');
+    later.className = 'later';
+    later.textContent = '\u2026';
+    laters.push({element: later, piece});
+    return later;
+  });
+  pre.className = 'try-sheet';
+  return {pre, inputs, laters};
+}
+
+/**
+ * @param {TrySheet} model
+ * @param {number} index
+ * @param {number} width
+ */
+function blankInput(model, index, width) {
+  const blank = model.blanks[index];
+  const input = document.createElement('input');
+  input.className = 'blank';
+  input.type = 'text';
+  input.inputMode = 'numeric';
+  input.autocomplete = 'off';
+  input.spellcheck = false;
+  input.setAttribute('autocapitalize', 'off');
+  input.setAttribute('autocorrect', 'off');
+  input.setAttribute('enterkeyhint', 'next');
+  input.dataset.line = blank.line.id;
+  input.dataset.figure = String(blank.piece.figure);
+  input.dataset.blank = String(index);
+  input.style.width = width + 1 + 'ch';
+  input.disabled = true;
+  input.setAttribute('aria-label', figureName(blank));
+  return input;
+}
+
+// The worksheet's lines: each blank, and each copy of one, an empty box.
+/** @param {TrySheet} model */
+export function boxedLines(model) {
+  return linesOf(model, () => {
+    const box = document.createElement('span');
+    box.className = 'box';
+    return box;
+  });
+}
+
+// The level chooser; chosen(level) when it changes.
+/**
+ * @param {number} current
+ * @param {(level: number) => void} chosen
+ */
+export function levelPicker(current, chosen) {
+  const picker = document.createElement('p');
+  picker.className = 'try-level';
+  const label = document.createElement('label');
+  const select = document.createElement('select');
+  select.id = 'try-level';
+  label.htmlFor = select.id;
+  label.textContent = 'Blanks: ';
+  for (const level of levels) {
+    const option = document.createElement('option');
+    option.value = String(level.level);
+    option.textContent = 'level ' + level.level + ', ' + level.blanks;
+    option.selected = level.level === current;
+    select.append(option);
+  }
+  select.addEventListener('change', () => chosen(Number(select.value)));
+  picker.append(label, select);
+  return picker;
+}
+
+// The level, as text, once the sheet is done.
+/** @param {number} level */
+export function levelShown(level) {
+  const shown = document.createElement('p');
+  shown.className = 'try-level';
+  shown.textContent = 'Level ' + level + ': ' + levels[level - 1].blanks + '.';
+  return shown;
+}

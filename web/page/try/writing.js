@@ -1,0 +1,223 @@
+// A try sheet being written: the blank whose turn it is, what the
+// student sends judged, a hint at the first slip and the figure at the
+// second, the marks, and what the focus and a screen reader meet at each
+// step.  The attempt (try/records.js) is the one record of it; done(last)
+// is told once every blank is written.
+
+import {worked, hint} from '../common/try/hints.js';
+import {judge, modFor} from '../common/try/judge.js';
+import {shownAt} from '../common/try/model.js';
+import {question} from '../common/try/words.js';
+import * as keepInView from '../view/in-view.js';
+import * as speech from '../view/speech.js';
+
+/**
+ * @typedef {import('./records.js').Attempt} Attempt
+ * @typedef {'right' | 'wrong' | 'shown' | 'hint' | 'invalid'} Told
+ */
+
+/** @type {(attempt: Attempt, last: string) => void} */
+let whenDone = () => {};
+
+// done(attempt, last) once an attempt's every blank is written; last: how
+// the last one was judged, to be spoken first.
+/** @param {(attempt: Attempt, last: string) => void} done */
+export function onDone(done) {
+  whenDone = done;
+}
+
+// A blank's figure is sent with Enter, or by leaving the blank with
+// something new in it.
+/**
+ * @param {Attempt} attempt
+ * @param {HTMLInputElement} input
+ */
+export function listen(attempt, input) {
+  input.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter' && !event.isComposing) {
+      event.preventDefault();
+      send(attempt, input);
+    }
+  });
+  input.addEventListener('change', () => send(attempt, input));
+}
+
+// The blank at attempt.at becomes the one to write: the copies shown so
+// far are put in, it says what it asks and it takes the focus.  before:
+// what a screen reader is to hear first (the sheet's start, or how the
+// blank before it was judged), said as part of the blank's name: told
+// apart, a live region is spoken after the name of a focus moved at the
+// same time, and heard after it, "Right." would seem to be the new
+// blank's.
+/**
+ * @param {Attempt} attempt
+ * @param {string} before
+ */
+export function turn(attempt, before) {
+  const model = /** @type {import('../common/try/model.js').TrySheet} */ (attempt.model);
+  attempt.laters = attempt.laters.filter((later) => {
+    if (!shownAt(model, later.piece, attempt.at)) {
+      return true;
+    }
+    later.element.replaceWith(later.piece.value);
+    return false;
+  });
+  if (attempt.at >= model.blanks.length) {
+    whenDone(attempt, before);
+    return;
+  }
+  const input = attempt.inputs[attempt.at];
+  input.disabled = false;
+  input.setAttribute('aria-label', before + ' ' + question(model, model.blanks[attempt.at]));
+  if (attempt.at === model.blanks.length - 1) {
+    input.setAttribute('enterkeyhint', 'done');
+  }
+  speech.whenLoaded(() => {
+    if (attempt.live && attempt.inputs[attempt.at] === input) {
+      input.focus({preventScroll: true});
+      keepInView.soon();
+    }
+  });
+}
+
+// The hint, note or message beside a blank, under its line, and the
+// blank described by it.
+/**
+ * @param {Attempt} attempt
+ * @param {number} index
+ * @param {string} words
+ * @param {Told} kind
+ */
+function tell(attempt, index, words, kind) {
+  const input = attempt.inputs[index];
+  const id = 'try-hint-' + attempt.id + '-' + index;
+  let hintLine = document.getElementById(id);
+  if (!hintLine) {
+    hintLine = document.createElement('span');
+    hintLine.className = 'hint';
+    hintLine.id = id;
+    let after = /** @type {Element} */ (input.closest('.row'));
+    while (after.nextElementSibling && after.nextElementSibling.classList.contains('hint')) {
+      after = after.nextElementSibling;
+    }
+    after.after(hintLine);
+  }
+  hintLine.dataset.kind = kind;
+  hintLine.textContent = words;
+  input.setAttribute('aria-describedby', id);
+  keepInView.soon();
+}
+
+// A hint for the blank being written, heard once in every browser: the
+// blank is put back as a new one, described by its hint, which takes the
+// focus and so is read with it.  Neither a live region (heard again in
+// Chromium, which tells a screen reader of the changed description of the
+// focused blank) nor the description alone (Firefox tells of no change)
+// is heard once in both.
+/**
+ * @param {Attempt} attempt
+ * @param {number} index
+ * @param {string} words
+ * @param {Told} kind
+ */
+function tellAgain(attempt, index, words, kind) {
+  const model = /** @type {import('../common/try/model.js').TrySheet} */ (attempt.model);
+  const old = attempt.inputs[index];
+  const fresh = /** @type {HTMLInputElement} */ (old.cloneNode(false));
+  listen(attempt, fresh);
+  attempt.inputs[index] = fresh;
+  fresh.setAttribute('aria-label', question(model, model.blanks[index]));
+  old.replaceWith(fresh);
+  tell(attempt, index, words, kind);
+  fresh.focus({preventScroll: true});
+  fresh.select();
+}
+
+/**
+ * @param {HTMLInputElement} input
+ * @param {'right' | 'wrong' | 'shown'} result
+ */
+function mark(input, result) {
+  input.dataset.result = result;
+  let sign = input.nextElementSibling;
+  if (!sign || !sign.classList.contains('mark')) {
+    sign = document.createElement('span');
+    sign.className = 'mark';
+    sign.setAttribute('aria-hidden', 'true');
+    input.after(sign);
+  }
+  sign.textContent = result === 'right' ? '\u2713' : result === 'wrong' ? '\u2717' : '\u2192';
+}
+
+// What the student wrote in a blank, judged, when it is sent (Enter) or
+// left with something new in it.
+/**
+ * @param {Attempt} attempt
+ * @param {HTMLInputElement} input
+ */
+function send(attempt, input) {
+  // Only the blank being written: one put back for a hint, taken off the
+  // page, may still tell of a change (Chromium does, as it goes).
+  const model = attempt.model;
+  if (!attempt.live || !model || attempt.inputs[attempt.at] !== input || input.readOnly) {
+    return;
+  }
+  const index = attempt.at;
+  const typed = input.value.normalize('NFKC').trim();
+  if (typed === '' || typed === attempt.judged[index]) {
+    return;
+  }
+  const blank = model.blanks[index];
+  const verdict = judge(blank.value, typed, modFor(model, blank));
+  if (verdict.result === 'invalid') {
+    tellAgain(attempt, index, verdict.note, 'invalid');
+    return;
+  }
+  attempt.judged[index] = typed;
+  const outcomes = attempt.outcomes[index];
+  outcomes.push(verdict.result);
+  let said;
+  let shownWords;
+  if (verdict.result === 'right') {
+    mark(input, 'right');
+    input.readOnly = true;
+    said = verdict.note || 'Right, ' + typed + '.';
+    shownWords = verdict.note || 'Right.';
+  } else if (outcomes.length === 1) {
+    mark(input, 'wrong');
+    tellAgain(attempt, index, 'Not yet. ' + hint(model, blank), 'hint');
+    return;
+  } else {
+    input.value = blank.value;
+    mark(input, 'shown');
+    input.readOnly = true;
+    outcomes.push('shown');
+    said = 'Shown: ' + worked(model, blank);
+    shownWords = said;
+  }
+  // Read again later, the blank says only what it asked.
+  input.setAttribute('aria-label', question(model, blank));
+  attempt.at++;
+  // Its description changes once the focus has left it: changed while it
+  // has the focus, Orca in Chromium reads it out again.
+  const result = verdict.result;
+  const judged = () => {
+    turn(attempt, said);
+    tell(attempt, index, shownWords, result);
+  };
+  if (result === 'right') {
+    judged();
+    return;
+  }
+  // The figure put in the blank reaches a screen reader as a change of
+  // its text a frame or so later; with the focus gone by then, Orca in
+  // Firefox took the focus back to it, then on again, and read both twice.
+  // The focus moves once the change has been told.
+  requestAnimationFrame(() => {
+    requestAnimationFrame(() => {
+      if (attempt.live) {
+        judged();
+      }
+    });
+  });
+}

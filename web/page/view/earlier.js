@@ -1,0 +1,72 @@
+// The earlier sheets: each finished run, oldest first, kept in #earlier
+// as it was, with its explanation, a line that says how it ended, its own
+// Copy control and its own link, each finished try sheet before the
+// program's sheet for its numbers; and Clear, which takes them all away.
+
+import {textOf} from '../common/sheet/output.js';
+import {draw} from './rows.js';
+
+/** @typedef {import('../common/sheet/output.js').Output} Output */
+
+const earlier = /** @type {HTMLElement} */ (document.getElementById('earlier'));
+// Each kept sheet's text, by its Copy control.
+/** @type {WeakMap<Element, string>} */
+const texts = new WeakMap();
+
+// A finished run's sheet, drawn from its output; explained: its
+// explanation, which goes with it, or null; endWords: how it ended; link:
+// its own address, or ''.
+/**
+ * @param {Output} output
+ * @param {HTMLElement | null} explained
+ * @param {string} endWords
+ * @param {string} link
+ */
+export function keep(output, explained, endWords, link) {
+  const sheet = document.createElement('div');
+  sheet.className = 'sheet';
+  draw(sheet, output);
+  if (explained) {
+    sheet.appendChild(explained);
+  }
+  const end = document.createElement('div');
+  end.className = 'end';
+  const words = document.createElement('span');
+  words.textContent = endWords;
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.className = 'copy';
+  button.textContent = 'Copy sheet';
+  texts.set(button, textOf(output));
+  end.append(words, ' ', button);
+  if (link !== '') {
+    const own = document.createElement('a');
+    own.className = 'link';
+    own.href = link;
+    own.textContent = 'Link to this sheet';
+    end.append(' ', own);
+  }
+  sheet.appendChild(end);
+  earlier.appendChild(sheet);
+  earlier.hidden = false;
+}
+
+// A finished try sheet, with its summary, kept before the program's own
+// sheet for its numbers.
+/** @param {HTMLElement} section */
+export function keepTry(section) {
+  earlier.appendChild(section);
+  earlier.hidden = false;
+}
+
+// The text of the earlier sheet whose Copy control this is, or null for
+// any other element.
+/** @param {Element} control */
+export function textFor(control) {
+  return texts.get(control) ?? null;
+}
+
+export function clear() {
+  earlier.querySelectorAll('.sheet, .try').forEach((sheet) => sheet.remove());
+  earlier.hidden = true;
+}

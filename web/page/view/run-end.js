@@ -1,0 +1,155 @@
+// The end of a run: the status line that says how it ended, and its
+// controls, the one owner of that row: Run again, Copy sheet, Try this
+// sheet and the sheet's own link, with the note that a copy leaves, and a
+// try sheet's own New exercise, Next exercise and Next level.
+
+import * as router from '../router.js';
+import * as state from '../state.js';
+
+/** @param {string} id */
+function byId(id) {
+  return /** @type {HTMLElement} */ (document.getElementById(id));
+}
+
+const statusLine = byId('status');
+export const again = /** @type {HTMLButtonElement} */ (byId('again'));
+const copy = byId('copy');
+const tryIt = byId('try');
+const linkControl = /** @type {HTMLAnchorElement} */ (byId('link'));
+const note = byId('note');
+export const tryButtons = {
+  newExercise: /** @type {HTMLButtonElement} */ (byId('new-exercise')),
+  nextExercise: /** @type {HTMLButtonElement} */ (byId('next-exercise')),
+  nextLevel: /** @type {HTMLButtonElement} */ (byId('next-level')),
+};
+// The finished sheet's own link, or '' when nothing was typed.
+let sheetLink = '';
+
+/**
+ * @param {string} words
+ * @param {string} [detail]
+ */
+export function say(words, detail) {
+  statusLine.textContent = words;
+  if (detail) {
+    const small = document.createElement('small');
+    small.textContent = detail;
+    statusLine.append(' ', small);
+  }
+}
+
+// How a run ended, in plain words; the status itself for those who want it.
+/** @param {number} status */
+function endWords(status) {
+  if (status === 0) {
+    return 'Finished.';
+  }
+  if (status === 1) {
+    return 'These numbers could not be worked; the message above says why.';
+  }
+  if (status === 130) {
+    return 'The run was stopped.';
+  }
+  return 'The run ended.';
+}
+
+/** @param {number} status */
+function exitDetail(status) {
+  return 'Exit status ' + status + '.';
+}
+
+// An earlier sheet's end line.
+/** @param {number} status */
+export function words(status) {
+  return endWords(status) + ' ' + exitDetail(status);
+}
+
+// ownWords: the page's own, where the run did not end by itself; typed:
+// what was sent to the program, for the sheet's link; empty: whether
+// the sheet has no text to copy; tryable: whether it was worked, so that
+// a try sheet can be made of it.
+/**
+ * @param {number} status
+ * @param {string | undefined} ownWords
+ * @param {string} typed
+ * @param {boolean} empty
+ * @param {boolean} tryable
+ */
+export function show(status, ownWords, typed, empty, tryable) {
+  say(ownWords || endWords(status), exitDetail(status));
+  again.hidden = false;
+  copy.hidden = empty;
+  tryIt.hidden = !tryable;
+  sheetLink = router.sheetLink(typed || '');
+  linkControl.hidden = sheetLink === '';
+  if (sheetLink !== '') {
+    linkControl.href = sheetLink;
+  }
+}
+
+// A new run starts: what belonged to the last one goes at once, the
+// link's address among it.  The controls themselves go two frames after
+// the focus has left Run again for the line: a browser tells assistive
+// technology of a focus change in its next frame, and told first that
+// the focused button and those beside it changed, a screen reader (Orca
+// in Firefox) loses the focus and stays in browse mode, where what is
+// typed next moves about the page instead of reaching the line.  A run
+// that ends meanwhile keeps them, and so does a try sheet begun meanwhile
+// (try/ shows its own).  now: at once, where the focus has
+// already gone elsewhere (to a try sheet's first blank).
+/** @param {boolean} [now] */
+export function hide(now) {
+  statusLine.textContent = '';
+  note.textContent = '';
+  linkControl.removeAttribute('href');
+  sheetLink = '';
+  function hideControls() {
+    again.hidden = true;
+    copy.hidden = true;
+    tryIt.hidden = true;
+    linkControl.hidden = true;
+  }
+  if (!now && document.activeElement !== again && !again.hidden) {
+    requestAnimationFrame(function () {
+      requestAnimationFrame(function () {
+        if (state.phase() !== 'ended' && !state.trying()) {
+          hideControls();
+        }
+      });
+    });
+  } else {
+    hideControls();
+  }
+}
+
+// The finished sheet's own link, or ''.
+export function link() {
+  return sheetLink;
+}
+
+// Run again focused, without scrolling: the view keeps it in sight.
+export function focusAgain() {
+  again.focus({preventScroll: true});
+}
+
+// A try sheet's controls: Run again and New exercise always; Next
+// exercise where the set has more, Next level with the level it opens.
+/**
+ * @param {boolean} nextExercise
+ * @param {number | null} nextLevel
+ */
+export function showTryControls(nextExercise, nextLevel) {
+  again.hidden = false;
+  tryButtons.newExercise.hidden = false;
+  tryButtons.nextExercise.hidden = !nextExercise;
+  tryButtons.nextLevel.hidden = nextLevel === null;
+  if (nextLevel !== null) {
+    tryButtons.nextLevel.textContent = 'Next level: ' + nextLevel;
+  }
+}
+
+export function hideTryControls() {
+  tryButtons.newExercise.hidden = true;
+  tryButtons.nextExercise.hidden = true;
+  tryButtons.nextLevel.hidden = true;
+}
