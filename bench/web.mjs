@@ -1,6 +1,6 @@
 // The web page's figures: its size, plain and gzipped, and the time from
 // navigation to the first prompt in each engine that students' devices
-// run (Chromium, Firefox, WebKit: tests/web/engines.mjs), measured side by
+// run (Chromium, Firefox, WebKit: tests/web/driver/), measured side by
 // side with a floor: a page that shows the same prompt from plain script.
 // Chromium is timed at the machine's speed and with the CPU slowed four
 // times, as a cheap phone or Chromebook runs (the others have no such
@@ -17,7 +17,7 @@ import {join} from 'node:path';
 import {pathToFileURL} from 'node:url';
 import {gzipSync} from 'node:zlib';
 
-import {engineNames, startEngine} from '../tests/web/engines.mjs';
+import {engineNames, startEngine} from '../tests/web/driver/index.mjs';
 
 const pagePath = process.argv[2] ?? 'build-web/modpow-sheet.html';
 const rounds = Number(process.argv[3] ?? 30);

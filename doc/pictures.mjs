@@ -13,8 +13,7 @@ import {tmpdir} from 'node:os';
 import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 
-import {launch, loadPuppeteer} from '../tests/web/browser.mjs';
-import {startEngine} from '../tests/web/engines.mjs';
+import {launchChromium, startEngine} from '../tests/web/driver/index.mjs';
 
 const top = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const build = resolve(process.argv[2] ?? join(top, 'build'));
@@ -91,17 +90,13 @@ async function consoleScreen() {
 
 // The captured screen drawn as a terminal window draws it.
 async function consolePicture(screen) {
-  const {puppeteer, why} = await loadPuppeteer();
-  if (why) {
-    throw new Error(why);
-  }
   const escape = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;');
   const html = `<!DOCTYPE html><meta charset="utf-8"><style>
     body { margin: 0; background: #ffffff; }
     pre { display: inline-block; margin: 0; padding: 12px 16px; background: #1e1e1e; color: #d4d4d4;
       font: 15px/1.35 "DejaVu Sans Mono", monospace; border-radius: 6px; }
   </style><pre>${escape(screen.replace(/\s+$/, ''))}</pre>`;
-  const browser = await launch(puppeteer, chromium);
+  const browser = await launchChromium({MODPOW_CHROMIUM: chromium});
   try {
     const tab = await browser.newPage();
     await tab.setContent(html);

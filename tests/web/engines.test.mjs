@@ -14,8 +14,7 @@ import {existsSync} from 'node:fs';
 import {describe} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {pdfText, readEarlier, readTranscript, runNative} from './browser.mjs';
-import {engineNames, runToEnd, useEngine} from './engines.mjs';
+import {engineNames, offScreen, pdfText, readEarlier, readTranscript, runNative, runToEnd, useEngine} from './driver/index.mjs';
 import {checkExplanation, readExplanation} from './explain.mjs';
 
 const env = process.env;
@@ -381,15 +380,8 @@ for (const name of engineNames) {
         await workedTo(tab, 'key', line);
         await tab.click('#transcript');
         await tab.until('ended');
-        await tab.nextFrame();
-        const room = await tab.evaluate(() => {
-          const box = document.getElementById('again').getBoundingClientRect();
-          const v = window.visualViewport;
-          return {above: box.top - 5 - v.offsetTop, below: v.offsetTop + v.height - box.bottom - 5,
-            focus: document.activeElement.id};
-        });
-        assert.ok(room.above >= 0 && room.below >= 0, JSON.stringify(room));
-        assert.equal(room.focus, 'again');
+        assert.deepEqual(await offScreen(tab, ['#again']), [], `after ${line}`);
+        assert.equal(await tab.evaluate(() => document.activeElement.id), 'again');
         await tab.press('Enter');
         await tab.until('input');
       }

@@ -106,36 +106,3 @@ export function tooWide(tab) {
     return wrong;
   });
 }
-
-// Each control (a selector) is wholly on screen, in the visual viewport,
-// with room for its focus ring (3 px, 2 px from it), as the next paint
-// shows it.
-export function offScreen(tab, selectors) {
-  return tab.evaluate(async (wanted) => {
-    await new Promise((resolve) => requestAnimationFrame(() => resolve()));
-    const v = window.visualViewport ?? {offsetTop: 0, offsetLeft: 0, height: innerHeight, width: innerWidth};
-    const ring = 5;
-    const wrong = [];
-    for (const selector of wanted) {
-      const el = document.querySelector(selector);
-      const box = el.getBoundingClientRect();
-      if (el.hidden || box.height === 0) {
-        wrong.push(`${selector} is not shown`);
-        continue;
-      }
-      const room = {
-        above: box.top - ring - v.offsetTop,
-        below: v.offsetTop + v.height - (box.bottom + ring),
-        left: box.left - ring - v.offsetLeft,
-        right: v.offsetLeft + v.width - (box.right + ring),
-      };
-      for (const [side, px] of Object.entries(room)) {
-        if (px < -0.5) {
-          wrong.push(`${selector} (with its focus ring) is ${(-px).toFixed(1)} px off the screen's ${
-            side === 'above' ? 'top' : side === 'below' ? 'bottom' : side} edge`);
-        }
-      }
-    }
-    return wrong;
-  }, selectors);
-}

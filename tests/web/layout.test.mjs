@@ -9,15 +9,13 @@
 // Environment as for page.test.mjs: MODPOW_WEB_PAGE, MODPOW_SHEET,
 // MODPOW_CHROMIUM.
 import assert from 'node:assert/strict';
-import {existsSync, readFileSync} from 'node:fs';
-import {createRequire} from 'node:module';
+import {existsSync} from 'node:fs';
 import {describe} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
 import {endControls} from '../../web/page/common/end-controls.js';
-import {pdfText, readEarlier} from './browser.mjs';
-import {engineNames, useEngine} from './engines.mjs';
-import {misplacedLines, offScreen, tooWide} from './layout.mjs';
+import {axeViolations, engineNames, offScreen, pdfText, readEarlier, useEngine} from './driver/index.mjs';
+import {misplacedLines, tooWide} from './layout.mjs';
 import {expectedBlanks, tryLink, write} from './try.mjs';
 
 const env = process.env;
@@ -62,22 +60,6 @@ async function typeSheet(tab, lines) {
 async function drawnWrong(tab, where, controls) {
   const wrong = [...await misplacedLines(tab), ...await tooWide(tab), ...await offScreen(tab, controls)];
   return wrong.map((problem) => `${where}: ${problem}`);
-}
-
-function axeSource() {
-  const require = createRequire(import.meta.url);
-  return readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
-}
-
-// axe's violations on the page as it stands, each with where.
-async function axeViolations(tab) {
-  if (!await tab.evaluate(() => typeof window.axe === 'object')) {
-    await tab.inject(axeSource());
-  }
-  return tab.evaluate(async () => {
-    const result = await window.axe.run(document);
-    return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-  });
 }
 
 for (const name of engineNames) {

@@ -8,14 +8,12 @@
 // program; MODPOW_CHROMIUM, the browser.
 import assert from 'node:assert/strict';
 import {copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
-import {createRequire} from 'node:module';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {describe} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {readTranscript, runNative, setUpSuite} from './browser.mjs';
-import {runToEnd, useEngine} from './engines.mjs';
+import {axeViolations, readTranscript, runNative, runToEnd, setUpSuite, useEngine} from './driver/index.mjs';
 
 const env = process.env;
 const pageUrl = env.MODPOW_WEB_PAGE ? pathToFileURL(env.MODPOW_WEB_PAGE).href : '';
@@ -480,14 +478,8 @@ describe('the web page', {skip: skipWhy ?? false}, () => {
   });
 
   check('axe finds no accessibility violation, at a prompt or with an error shown', async () => {
-    const require = createRequire(import.meta.url);
-    const axeSource = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
     await fresh();
-    await tab.inject(axeSource);
-    const check = () => tab.evaluate(async () => {
-      const result = await window.axe.run(document);
-      return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
-    });
+    const check = () => axeViolations(tab);
     assert.deepEqual(await check(), []);
     await tab.typeLine('3 300 0');
     await tab.until('key');

@@ -1,5 +1,5 @@
 // The page heard through a real screen reader, as a student who cannot see
-// the screen works it: Orca (tests/web/desktop.mjs) with Firefox ESR and
+// the screen works it: Orca (tests/web/driver/desktop.mjs) with Firefox ESR and
 // with Chromium, the page opened from the address bar (served with its
 // load held back, as on a slow network or a busy machine), every key a
 // real key event.  In each browser, one grouped check: a worked sheet (3,
@@ -15,12 +15,10 @@ import {tmpdir} from 'node:os';
 import {basename, dirname, join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {loadPuppeteer} from './browser.mjs';
-import {Desktop} from './desktop.mjs';
+import {Desktop, firefoxPath, launchOnDesktop} from './driver/index.mjs';
 import {serveStatic} from './serve.mjs';
 
 const env = process.env;
-const firefoxPath = '/usr/bin/firefox-esr';
 const stateMs = 20000;
 const prompts = ['Please enter your number:', 'Please enter your power (up to 255):', 'Please enter your mod:'];
 const waitWords = 'Tap the sheet or press any key to finish.';
@@ -39,25 +37,6 @@ if (skipWhy) {
 
 function pause(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
-}
-
-// The browser, in a window on the desktop, with its own profile.
-async function openBrowser(name, desktop, profile) {
-  const {puppeteer, why} = await loadPuppeteer();
-  if (why) {
-    throw new Error(why);
-  }
-  const shared = {headless: false, env: desktop.env, userDataDir: profile};
-  if (name === 'firefox') {
-    return puppeteer.launch({...shared, browser: 'firefox', executablePath: firefoxPath});
-  }
-  const args = ['--force-renderer-accessibility', '--window-position=0,0', '--window-size=1200,900',
-    '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--disable-default-apps', '--no-first-run', '--no-default-browser-check', '--disable-quic'];
-  if (process.getuid && process.getuid() === 0) {
-    args.push('--no-sandbox');
-  }
-  return puppeteer.launch({...shared, executablePath: env.MODPOW_CHROMIUM, args});
 }
 
 // The text of what Orca said, one utterance a line, keys named as pressed
@@ -152,7 +131,7 @@ for (const name of ['firefox', 'chromium']) {
       server = await serveStatic(dirname(env.MODPOW_WEB_PAGE), [`--hold-tail=${heldLoadMs}`]);
       await desktop.start();
       profile = mkdtempSync(join(tmpdir(), 'modpow-profile-'));
-      browser = await openBrowser(name, desktop, profile);
+      browser = await launchOnDesktop(name, env, desktop, profile);
     });
     after(async () => {
       await browser?.close().catch(() => {});

@@ -6,13 +6,10 @@
 // Environment as for page.test.mjs: MODPOW_WEB_PAGE, MODPOW_SHEET,
 // MODPOW_CHROMIUM.
 import assert from 'node:assert/strict';
-import {readFileSync} from 'node:fs';
-import {createRequire} from 'node:module';
 import {before, describe} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {readEarlier, readTranscript, runNative, setUpSuite} from './browser.mjs';
-import {useEngine} from './engines.mjs';
+import {axeViolations, inView, offScreen, readEarlier, readTranscript, runNative, setUpSuite, useEngine} from './driver/index.mjs';
 
 const env = process.env;
 const pageUrl = env.MODPOW_WEB_PAGE ? pathToFileURL(env.MODPOW_WEB_PAGE).href : '';
@@ -46,39 +43,6 @@ async function workSheet(tab, numbers = ['3', '5', '7']) {
   return tab.until('key', 'ended');
 }
 
-// Whether each element is wholly inside the visual viewport: what is
-// really on screen, also with an on-screen keyboard up, as the next paint
-// shows it (the page moves its view once per frame, before the paint).
-function inView(tab, selectors) {
-  return tab.page.evaluate(async (wanted) => {
-    await new Promise((resolve) => requestAnimationFrame(resolve));
-    const v = window.visualViewport;
-    const seen = (r) => r.top >= v.offsetTop - 0.5 && r.bottom <= v.offsetTop + v.height + 0.5 && r.height > 0;
-    const out = {};
-    for (const s of wanted) {
-      out[s] = seen(document.querySelector(s).getBoundingClientRect());
-    }
-    // The newest line of the sheet: its last character that shows.
-    const sheet = document.getElementById('transcript');
-    const walker = document.createTreeWalker(sheet, NodeFilter.SHOW_TEXT);
-    let last = null;
-    for (let n = walker.nextNode(); n; n = walker.nextNode()) {
-      if (n.data.trim() !== '') {
-        last = n;
-      }
-    }
-    if (last) {
-      const range = document.createRange();
-      const end = last.data.trimEnd().length;
-      range.setStart(last, end - 1);
-      range.setEnd(last, end);
-      out['newest line'] = seen(range.getBoundingClientRect());
-    }
-    return out;
-  }, selectors);
-}
-
-
 function allTrue(where, seen) {
   for (const [what, shown] of Object.entries(seen)) {
     assert.ok(shown, `${where}: ${what} is not in the visual viewport`);
@@ -88,12 +52,12 @@ function allTrue(where, seen) {
 // The system clipboard, read through the browser's own clipboard object,
 // also where a test has hidden it from the page.
 async function clipboard(tab) {
-  return tab.page.evaluate(() => Object.getOwnPropertyDescriptor(Navigator.prototype, 'clipboard').get.call(navigator)
+  return tab.evaluate(() => Object.getOwnPropertyDescriptor(Navigator.prototype, 'clipboard').get.call(navigator)
     .readText());
 }
 
 async function emptyClipboard(tab) {
-  await tab.page.evaluate(() => navigator.clipboard.writeText(''));
+  await tab.evaluate(() => navigator.clipboard.writeText(''));
 }
 
 const native357 = () => runNative('3 5 7\n');
@@ -128,21 +92,21 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
       ['a composition started at the wait and finished at the end', async (tab) => {
         await tab.cdp.send('Input.imeSetComposition', {text: '4', selectionStart: 1, selectionEnd: 1});
         await tab.until('ended');
-        await tab.page.focus('#line');
+        await tab.focus('#line');
         await tab.cdp.send('Input.insertText', {text: '4'});
       }],
       ['text that arrives after the run ended', async (tab) => {
         await tab.press('x');
         await tab.until('ended');
-        await tab.page.focus('#line');
-        await tab.page.keyboard.sendCharacter('4');
+        await tab.focus('#line');
+        await tab.sendCharacter('4');
       }],
       ['Enter held down', async (tab) => {
         for (let i = 0; i < 4; i++) {
-          await tab.page.keyboard.down('Enter'); // the later ones auto-repeat
+          await tab.keyDown('Enter'); // the later ones auto-repeat
         }
         await tab.until('ended');
-        await tab.page.keyboard.up('Enter');
+        await tab.keyUp('Enter');
       }],
     ];
     for (const device of [phone, desktop]) {
@@ -152,16 +116,16 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
             assert.equal(await workSheet(tab, ['9', '5', '7']), 'key');
             await end(tab);
             await tab.until('ended');
-            const first = await readTranscript(tab.page);
+            const first = await readTranscript(tab);
             assert.equal(first.typed, '9\n5\n7\n');
             assert.equal(first.status, '0');
             assert.equal(await tab.evaluate(() => document.getElementById('line').value), '', 'text left on the line');
             await runAgain(tab);
             assert.equal(await workSheet(tab), 'key');
-            const got = await readTranscript(tab.page);
+            const got = await readTranscript(tab);
             assert.equal(got.typed, '3\n5\n7\n');
             assert.equal(got.out, native357().out);
-            const earlier = await readEarlier(tab.page);
+            const earlier = await readEarlier(tab);
             assert.equal(earlier.length, 1);
             assert.equal(earlier[0].typed, '9\n5\n7\n');
             assert.equal(earlier[0].out, runNative('9 5 7\n').out);
@@ -177,7 +141,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
         await tab.until('ended');
         await tab.press('Enter');
         await tab.until('input');
-        const earlier = await readEarlier(tab.page);
+        const earlier = await readEarlier(tab);
         assert.equal(earlier.length, 1);
         assert.deepEqual({out: earlier[0].out, typed: earlier[0].typed}, {out: native357().out, typed: '3\n5\n7\n'});
       });
@@ -203,18 +167,18 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
             await tab.until('ended');
             await runAgain(tab);
           }
-          await tab.page.keyboard.down(key);
+          await tab.keyDown(key);
           await tab.until('ended');
           await tab.nextFrame();
-          const before = await tab.page.evaluate(look);
+          const before = await tab.evaluate(look);
           assert.equal(before.focus, 'again');
           assert.ok(before.scrolled > 0, 'the page is too short to show a scroll');
           for (let i = 0; i < 3; i++) {
-            await tab.page.keyboard.down(key); // auto-repeat
+            await tab.keyDown(key); // auto-repeat
           }
-          await tab.page.keyboard.up(key);
+          await tab.keyUp(key);
           await new Promise((resolve) => setTimeout(resolve, 200));
-          assert.deepEqual(await tab.page.evaluate(look), before, `the held ${name} acted after the wait`);
+          assert.deepEqual(await tab.evaluate(look), before, `the held ${name} acted after the wait`);
         });
       });
     }
@@ -224,14 +188,14 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
   // prompt is the run's: its text stays on the line and is sent.
   check('a composition at a prompt is sent as composed', async () => {
     await onTab(phone, async (tab) => {
-      await tab.page.focus('#line');
+      await tab.focus('#line');
       await tab.cdp.send('Input.imeSetComposition', {text: '３', selectionStart: 1, selectionEnd: 1});
       await tab.cdp.send('Input.insertText', {text: '３'});
       await tab.cdp.send('Input.insertText', {text: ' 5 7'});
       assert.equal(await tab.evaluate(() => document.getElementById('line').value), '３ 5 7');
       await tab.press('Enter');
       await tab.until('key');
-      const got = await readTranscript(tab.page);
+      const got = await readTranscript(tab);
       assert.deepEqual({typed: got.typed, out: got.out}, {typed: '3 5 7\n', out: native357().out});
     });
   });
@@ -251,7 +215,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
           await tab.until('ended');
           await runAgain(tab);
         }
-        const earlier = await readEarlier(tab.page);
+        const earlier = await readEarlier(tab);
         assert.equal(earlier.length, runs.length);
         runs.forEach(([input, status, words], i) => {
           assert.match(earlier[i].end, words, `sheet ${i + 1}`);
@@ -267,12 +231,12 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
         await tab.typeLine('2');
         await tab.until('input');
         await tab.click('#clear');
-        assert.deepEqual(await readEarlier(tab.page), []);
+        assert.deepEqual(await readEarlier(tab), []);
         // The current run goes on, untouched.
-        assert.equal((await readTranscript(tab.page)).typed, '2\n');
+        assert.equal((await readTranscript(tab)).typed, '2\n');
         await tab.typeLine('3 100');
         await tab.until('key');
-        assert.equal((await readTranscript(tab.page)).out, runNative('2 3 100\n').out);
+        assert.equal((await readTranscript(tab)).out, runNative('2 3 100\n').out);
       });
     });
 
@@ -322,9 +286,9 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
           await tab.until('ended');
           const shown = await tab.text('#transcript');
           await emptyClipboard(tab);
-          await tab.page.evaluate(limit);
+          await tab.evaluate(limit);
           await tab.click('#copy');
-          await tab.page.waitForFunction(() => document.getElementById('note').textContent !== '', {timeout: 5000});
+          await tab.waitFor(() => document.getElementById('note').textContent !== '', 5000);
           assert.equal(await tab.text('#note'), note);
           assert.equal(await clipboard(tab), copies ? shown : '');
         });
@@ -354,7 +318,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
             await tab.until('key');
             await tab.press('x');
             await tab.until('ended');
-            await tab.page.setViewport({...device.viewport, ...viewport});
+            await tab.setViewport({...device.viewport, ...viewport});
             await runAgain(tab);
           }
           for (const n of ['3', '5', '7']) {
@@ -375,7 +339,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
           allTrue('the end', end);
           // The introduction stays whole, as written and with the text
           // spacing that a reader may set (WCAG 1.4.12): nothing of it cut.
-          const box = await tab.page.evaluate(() => {
+          const box = await tab.evaluate(() => {
             const t = document.getElementById('transcript');
             const intro = document.querySelector('.intro');
             const cut = () => intro.scrollWidth > intro.clientWidth + 1 || intro.scrollHeight > intro.clientHeight + 1 ||
@@ -416,9 +380,9 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
         await tab.until('ended');
         await runAgain(tab);
         const landscape = {...phone.viewport, width: 844, height: 300};
-        await tab.page.setViewport(landscape);
-        await tab.page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
-        await tab.page.setViewport({...landscape, height: 200});
+        await tab.setViewport(landscape);
+        await tab.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
+        await tab.setViewport({...landscape, height: 200});
         allTrue('the first prompt, the keyboard up', await inView(tab, ['#line']));
       });
     });
@@ -438,11 +402,11 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
       // reader scrolls up after that.
       await tab.nextFrame();
       await tab.nextFrame();
-      await tab.page.evaluate(() => window.scrollTo(0, 0));
+      await tab.evaluate(() => window.scrollTo(0, 0));
       await tab.nextFrame();
       assert.deepEqual(await inView(tab, ['#line']), {'#line': false, 'newest line': false},
         'the page is too short to scroll the line away');
-      await tab.page.setViewport(keyboardUp);
+      await tab.setViewport(keyboardUp);
       allTrue('with the keyboard up', await inView(tab, ['#line']));
     });
   });
@@ -453,20 +417,12 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
     for (const [name, viewport] of [['keyboard down', phone.viewport], ['keyboard up', {...phone.viewport, height: 420}]]) {
       check(`a phone, ${name}`, async () => {
         await onTab(phone, async (tab) => {
-          await tab.page.setViewport(viewport);
+          await tab.setViewport(viewport);
           for (const numbers of [['7', '123', '221'], ['123456789', '255', '2147483647'], ['3', '5', '7']]) {
             assert.equal(await workSheet(tab, numbers), 'key');
             await tab.tap('#transcript');
             await tab.until('ended');
-            const room = await tab.page.evaluate(async () => {
-              await new Promise((resolve) => requestAnimationFrame(resolve));
-              const v = window.visualViewport;
-              const box = document.getElementById('again').getBoundingClientRect();
-              const ring = 5;
-              return {above: box.top - ring - v.offsetTop, below: v.offsetTop + v.height - (box.bottom + ring)};
-            });
-            assert.ok(room.above >= 0 && room.below >= 0,
-              `after ${numbers.join(' ')}: ${JSON.stringify(room)} px of room above and below the ring`);
+            assert.deepEqual(await offScreen(tab, ['#again']), [], `after ${numbers.join(' ')}`);
             await runAgain(tab);
           }
         });
@@ -490,7 +446,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
             await tab.tap('#transcript');
           }
           await tab.until('ended');
-          assert.equal((await readTranscript(tab.page)).status, status);
+          assert.equal((await readTranscript(tab)).status, status);
           assert.match(await tab.text('#status'), words);
           assert.equal(await tab.text('#status small'), `Exit status ${status}.`);
           await runAgain(tab);
@@ -508,12 +464,14 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
       await onTab(phone, async (tab) => {
         // Told once the page has loaded and drawn a frame: waited for.
         const told = async () => {
-          await tab.page.waitForFunction(() => document.getElementById('spoken').textContent !== '', {timeout: 10000});
-          return tab.page.$eval('#spoken', (region) => ({live: region.getAttribute('aria-live'), text: region.textContent}));
+          await tab.waitFor(() => document.getElementById('spoken').textContent !== '', 10000);
+          return tab.evaluate(() => {
+            const region = document.getElementById('spoken');
+            return {live: region.getAttribute('aria-live'), text: region.textContent};
+          });
         };
         const input = async () => {
-          const line = await tab.page.$('#line');
-          const {name, description} = await tab.page.accessibility.snapshot({root: line, interestingOnly: false});
+          const {name, description} = await tab.accessibleName('#line');
           return {name, description: description ?? ''};
         };
         for (const [n, asked] of [['3', 'Please enter your number:'], ['5', 'Please enter your power (up to 255):'],
@@ -532,17 +490,17 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
 
     check('Send does what Enter does', async () => {
       await onTab(phone, async (tab) => {
-        await tab.page.focus('#line');
+        await tab.focus('#line');
         await tab.cdp.send('Input.insertText', {text: '3 5 7'});
         await tab.tap('#send');
         await tab.until('key');
-        assert.equal(await tab.page.evaluate(() => document.activeElement.id), 'line', 'Send took the focus');
+        assert.equal(await tab.evaluate(() => document.activeElement.id), 'line', 'Send took the focus');
         await tab.tap('#send');
         await tab.until('ended');
-        assert.equal((await readTranscript(tab.page)).out, native357().out);
+        assert.equal((await readTranscript(tab)).out, native357().out);
         await tab.tap('#send');
         await tab.until('input');
-        assert.equal((await readEarlier(tab.page)).length, 1);
+        assert.equal((await readEarlier(tab)).length, 1);
       });
     });
   });
@@ -556,11 +514,11 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
     for (const [name, typed, sent] of forms) {
       check(name, async () => {
         await onTab(phone, async (tab) => {
-          await tab.page.focus('#line');
+          await tab.focus('#line');
           await tab.cdp.send('Input.insertText', {text: typed});
           await tab.press('Enter');
           await tab.until('key', 'ended');
-          const got = await readTranscript(tab.page);
+          const got = await readTranscript(tab);
           const native = runNative(`${sent}\n`);
           assert.equal(got.typed, `${sent}\n`);
           assert.equal(got.out, native.out);
@@ -571,14 +529,14 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
 
     check('pasted lines are sent normalised', async () => {
       await onTab(desktop, async (tab) => {
-        await tab.page.evaluate((pasted) => {
+        await tab.evaluate((pasted) => {
           const data = new DataTransfer();
           data.setData('text/plain', pasted);
           document.getElementById('line').dispatchEvent(
             new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
         }, '\u22122\n３\n100\n');
         await tab.until('key');
-        const got = await readTranscript(tab.page);
+        const got = await readTranscript(tab);
         assert.equal(got.typed, '-2\n3\n100\n');
         assert.equal(got.out, runNative('-2 3 100\n').out);
       });
@@ -594,7 +552,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
     check('pass to the browser and leave the wait on', async () => {
       await onTab(desktop, async (tab) => {
         await workSheet(tab);
-        await tab.page.evaluate(() => {
+        await tab.evaluate(() => {
           window.keptFromBrowser = [];
           window.addEventListener('keydown', (e) => {
             if (e.defaultPrevented) {
@@ -606,7 +564,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
           await tab.chord(...keys);
           assert.equal(await tab.state(), 'key', `${keys.join('+')} ended the wait`);
         }
-        assert.deepEqual(await tab.page.evaluate(() => window.keptFromBrowser), []);
+        assert.deepEqual(await tab.evaluate(() => window.keptFromBrowser), []);
       });
     });
 
@@ -616,14 +574,14 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
           await workSheet(tab);
           await tab.chord(...keys);
           await tab.until('ended');
-          assert.equal((await readTranscript(tab.page)).status, '0');
+          assert.equal((await readTranscript(tab)).status, '0');
         });
       });
     }
 
     check('Ctrl+C with a selection copies it, at a prompt, at the wait and at the end', async () => {
       await onTab(desktop, async (tab) => {
-        const selectSheet = () => tab.page.evaluate(() => {
+        const selectSheet = () => tab.evaluate(() => {
           const range = document.createRange();
           range.selectNodeContents(document.getElementById('transcript'));
           getSelection().removeAllRanges();
@@ -640,32 +598,26 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
           assert.equal(await tab.state(), state, `Ctrl+C with a selection ended the ${state} state`);
           assert.equal(await clipboard(tab), selected);
           if (next) {
-            await tab.page.evaluate(() => getSelection().removeAllRanges());
-            await tab.page.focus('#line');
+            await tab.evaluate(() => getSelection().removeAllRanges());
+            await tab.focus('#line');
             await next();
           }
         }
-        assert.equal((await readTranscript(tab.page)).status, '0');
+        assert.equal((await readTranscript(tab)).status, '0');
       });
     });
   });
 
   check('axe finds no violation on the phone, at the wait and at the end, with an earlier sheet', async () => {
-    const require = createRequire(import.meta.url);
-    const axeSource = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
     await onTab(phone, async (tab) => {
       await tab.typeLine('3 x');
       await tab.until('key');
       await tab.tap('#transcript');
       await tab.until('ended');
       await runAgain(tab);
-      await tab.page.setViewport(keyboardUp);
+      await tab.setViewport(keyboardUp);
       await workSheet(tab);
-      await tab.page.evaluate(axeSource);
-      const check = () => tab.page.evaluate(async () => {
-        const result = await window.axe.run(document);
-        return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
-      });
+      const check = () => axeViolations(tab);
       assert.deepEqual(await check(), []);
       await tab.tap('#transcript');
       await tab.until('ended');
@@ -684,8 +636,8 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
       await tab.until('key');
       await tab.press('x');
       await tab.until('ended');
-      await tab.page.emulateMediaType('print');
-      const view = await tab.page.evaluate(() => {
+      await tab.emulatePrint(true);
+      const view = await tab.evaluate(() => {
         const shown = (el) => el.getClientRects().length > 0 && getComputedStyle(el).visibility !== 'hidden';
         const sheets = [...document.querySelectorAll('#earlier .sheet, #transcript')];
         const margins = [...document.styleSheets].flatMap((s) => [...s.cssRules])
@@ -701,7 +653,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
           margins,
         };
       });
-      await tab.page.emulateMediaType(null);
+      await tab.emulatePrint(false);
       assert.deepEqual(view.shown, ['H1', 'sheet', 'transcript']);
       assert.match(view.title, /^modpow-sheet \d+\.\d+\.\d+$/);
       assert.deepEqual(view.rules, ['solid', 'solid']);

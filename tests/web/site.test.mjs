@@ -22,8 +22,7 @@ import {dirname, join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 
-import {launch, loadPuppeteer, readTranscript, runNative} from './browser.mjs';
-import {engineNames, runToEnd, useEngine} from './engines.mjs';
+import {engineNames, launchChromium, readTranscript, runNative, runToEnd, useEngine} from './driver/index.mjs';
 import {serveStatic} from './serve.mjs';
 import {serveStock} from './stock-server.mjs';
 
@@ -411,9 +410,7 @@ describe('chromium: the site as an app', {skip: skipWhy ?? false}, () => {
   let root = null;
   let server = null;
   before(async () => {
-    const {puppeteer, why} = await loadPuppeteer();
-    assert.equal(why, undefined, why);
-    browser = await launch(puppeteer, env.MODPOW_CHROMIUM);
+    browser = await launchChromium(env);
     root = mkdtempSync(join(tmpdir(), 'modpow-site-'));
     await putSite(root);
     server = await serve(root);

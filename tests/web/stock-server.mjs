@@ -9,7 +9,7 @@ import {connect} from 'node:net';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 
-import {freePort} from './engines.mjs';
+import {freePort} from './driver/index.mjs';
 
 const nginx = '/usr/sbin/nginx';
 

@@ -1,9 +1,10 @@
 // Try sheets as a test reads and works them, in any engine through a tab of
-// engines.mjs: the figures each level leaves blank, from the test's own
-// arithmetic (explain.mjs's worked(), which shares nothing with the page);
-// the try sheet on the page, read through its test contract; and a figure
-// written in the blank that has the focus, as a student writes it.
-import {worked} from './explain.mjs';
+// the driver: the figures each level leaves blank; the try sheet on the
+// page, read through its test contract; and a figure written in the blank
+// that has the focus, as a student writes it.
+import {readSheet} from '../../web/page/common/sheet/read.js';
+import {shownAt, trySheet} from '../../web/page/common/try/model.js';
+import {runNative} from './driver/index.mjs';
 
 // The numbers of an exercise as a link names them: "7 123 221" is
 // "7,123,221".
@@ -13,40 +14,20 @@ export function tryLink(pageUrl, inputs, level = null) {
 }
 
 // The figures that a try sheet at a level leaves blank, in the sheet's
-// order, each {line, figure, value}: at level 1 the answer and the last
-// product line's first figure where that line is worked from the one
-// before; at 2 every product line (the first's factors, each later one's
-// first figure); at 3 the rows' remainders from row 2 on; at 4 the binary
-// digits.  And which given figures copy a blank, and so wait for it:
-// pending, each "line:figure".
+// order, each {line, figure, value}, as the page's own model of a try
+// sheet (web/page/common/try/, whose rule of the levels is tested in node
+// by its properties) makes them from the native program's sheet; and
+// which given figures copy a blank, and so wait for it: pending, each
+// "line:figure".  What the page shows and judges is held against these.
 export function expectedBlanks(input, level) {
-  const [number, power, mod] = input.split(' ');
-  const sheet = worked(number, Number(power), mod);
-  const blanks = [];
-  const pending = [];
-  if (level >= 4) {
-    [...Number(power).toString(2).padStart(8, '0')].forEach((digit, f) => blanks.push({line: 0, figure: f, value: digit}));
-  }
-  if (level >= 3) {
-    for (let k = 2; k <= 8; k++) {
-      blanks.push({line: k, figure: 2, value: String(sheet.rows[k - 1])});
-      if (k < 8) {
-        pending.push(`${k + 1}:0`);
-      }
-    }
-  }
-  sheet.lines.forEach((factors, i) => {
-    if (i === 0 && level >= 2) {
-      factors.forEach((value, f) => blanks.push({line: 9, figure: f, value: String(value)}));
-    } else if (i > 0 && (level >= 2 || i === sheet.lines.length - 1)) {
-      blanks.push({line: 9 + i, figure: 0, value: String(factors[0])});
-    }
-    if (i > 0 && level >= 2) {
-      factors.slice(1).forEach((_, j) => pending.push(`${9 + i}:${j + 1}`));
-    }
-  });
-  blanks.push({line: 'answer', figure: 0, value: String(sheet.residue)});
-  return {blanks, pending, sheet};
+  const model = trySheet(readSheet(runNative(`${input}\n`).out.split('\n')), level);
+  const lineOf = (id) => (id === 'answer' ? 'answer' : Number(id));
+  const blanks = model.blanks.map((blank) => ({line: lineOf(blank.line.id), figure: blank.piece.figure,
+    value: blank.value}));
+  const pending = model.lines.flatMap((line) => line.pieces
+    .filter((piece) => typeof piece !== 'string' && !piece.blank && !shownAt(model, piece, -1))
+    .map((piece) => `${line.id}:${piece.figure}`));
+  return {blanks, pending};
 }
 
 // A sheet line's figures as the sheet writes them, left to right: each

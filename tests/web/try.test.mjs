@@ -12,8 +12,7 @@ import {existsSync} from 'node:fs';
 import {describe} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {pdfText, readEarlier, runNative} from './browser.mjs';
-import {engineNames, useEngine} from './engines.mjs';
+import {engineNames, pdfText, readEarlier, runNative, useEngine} from './driver/index.mjs';
 import {clearFocused, expectedBlanks, figuresIn, readTry, tryLink, write} from './try.mjs';
 
 const env = process.env;

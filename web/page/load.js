@@ -103,7 +103,7 @@ var modpowProgram = (function () {
   }
   var program = reader.read().then(take);
   // A refused compile is the page's to report, when a run asks for the
-  // program (web/page/run.js), not the console's as an unhandled rejection.
+  // program (web/page/run/run.js), not the console's as an unhandled rejection.
   program.catch(function () {});
   return program;
 })();

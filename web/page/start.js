@@ -7,7 +7,7 @@ import * as router from './router.js';
 import * as lineDiscipline from './run/line.js';
 import * as runs from './run/run.js';
 import * as state from './state.js';
-import * as tries from './try/set.js';
+import * as trySheets from './try/set.js';
 import {copyText} from './view/copy.js';
 import * as earlierSheets from './view/earlier.js';
 import * as exercises from './view/exercise.js';
@@ -25,8 +25,8 @@ const send = byId('send');
 runEnd.again.addEventListener('click', () => {
   if (state.phase() === 'ended') {
     lineDiscipline.startNext();
-  } else if (tries.active()) {
-    tries.leave();
+  } else if (trySheets.active()) {
+    trySheets.leave();
     lineDiscipline.startNext();
   }
 });
@@ -62,8 +62,8 @@ document.addEventListener('click', (event) => {
 
 byId('clear').addEventListener('click', () => {
   earlierSheets.clear();
-  if (tries.active()) {
-    tries.focus();
+  if (trySheets.active()) {
+    trySheets.focus();
   } else if (state.phase() === 'ended') {
     runEnd.again.focus();
   } else {
@@ -73,12 +73,12 @@ byId('clear').addEventListener('click', () => {
 
 byId('try').addEventListener('click', () => {
   if (state.phase() === 'ended') {
-    tries.fromRun();
+    trySheets.fromRun();
   }
 });
-runEnd.tryButtons.newExercise.addEventListener('click', tries.newExercise);
-runEnd.tryButtons.nextLevel.addEventListener('click', tries.nextLevel);
-runEnd.tryButtons.nextExercise.addEventListener('click', tries.nextExercise);
+runEnd.tryButtons.newExercise.addEventListener('click', trySheets.newExercise);
+runEnd.tryButtons.nextLevel.addEventListener('click', trySheets.nextLevel);
+runEnd.tryButtons.nextExercise.addEventListener('click', trySheets.nextExercise);
 
 // A try link opens its try sheet; an exercise link's numbers wait to be
 // offered on the line, and opened while a try sheet is on the page, it
@@ -86,9 +86,9 @@ runEnd.tryButtons.nextExercise.addEventListener('click', tries.nextExercise);
 router.onRoute((route) => {
   exercises.take(route.kind === 'sheet' ? route.numbers : []);
   if (route.kind === 'try') {
-    tries.openLink(route.link);
-  } else if (route.kind === 'sheet' && tries.active()) {
-    tries.leave();
+    trySheets.openLink(route.link);
+  } else if (route.kind === 'sheet' && trySheets.active()) {
+    trySheets.leave();
     line.focus();
     runs.start();
   } else {
@@ -102,7 +102,7 @@ const first = router.route();
 exercises.take(first.kind === 'sheet' ? first.numbers : []);
 if (modpowProgram) {
   if (first.kind === 'try') {
-    tries.openLink(first.link);
+    trySheets.openLink(first.link);
   } else {
     runs.start();
   }

@@ -49,7 +49,7 @@ target_link_options(modpow-sheet PRIVATE
   # No eval, no file system: the page's security policy allows its own
   # scripts and the compilation of its own WebAssembly, nothing else.  The
   # WebAssembly is a file of its own here; the page carries it compressed
-  # and makes the instance itself (web/page/load.js, web/page/run.js).
+  # and makes the instance itself (web/page/load.js, web/page/run/program.js).
   -sENVIRONMENT=web
   -sDYNAMIC_EXECUTION=0
   -sFILESYSTEM=0

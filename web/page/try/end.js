@@ -26,18 +26,13 @@ import {levelShown} from './sheet-view.js';
  * @param {Attempt} attempt
  * @param {string} last
  */
-export function done(set, attempt, last) {
+export function allWritten(set, attempt, last) {
   const model = /** @type {import('../common/try/model.js').TrySheet} */ (attempt.model);
   const sum = summary(model.blanks, attempt.outcomes);
   attempt.exercise.done = sum;
   const picker = /** @type {Element} */ (attempt.section.querySelector('.try-level'));
   picker.replaceWith(levelShown(set.level));
-  const said = document.createElement('p');
-  said.className = 'try-summary';
-  said.tabIndex = -1;
-  said.textContent = summaryWords(model.numbers, set.level, sum);
-  attempt.section.append(said);
-  finished(set, attempt, null, said, sum.right === sum.total, last);
+  finished(set, attempt, null, summaryWords(model.numbers, set.level, sum), sum.right === sum.total, last);
 }
 
 // The exercise in words, as its summary names it.
@@ -67,7 +62,23 @@ function showSheet(attempt) {
   attempt.sheetShown = shown;
 }
 
-// The end, for a try sheet done (summary) or refused (refused says why).
+// A summary on the page, which a keyboard can be sent back to.
+/**
+ * @param {HTMLElement} section
+ * @param {string} className
+ * @param {string} words
+ */
+function summaryLine(section, className, words) {
+  const line = document.createElement('p');
+  line.className = className;
+  line.tabIndex = -1;
+  line.textContent = words;
+  section.append(line);
+  return line;
+}
+
+// The end, for a try sheet done (its summary in words) or refused
+// (refused says why).
 // The focus stays on the last blank, where a screen reader is told how it
 // was judged (last), then the summary, in that order: a focus moved to the
 // summary would be read before the live region.
@@ -75,21 +86,20 @@ function showSheet(attempt) {
  * @param {TrySet} set
  * @param {Attempt} attempt
  * @param {string | null} refused
- * @param {HTMLElement | null} said
+ * @param {string | null} said
  * @param {boolean} allRight
  * @param {string} last
  */
 export function finished(set, attempt, refused, said, allRight, last) {
+  /** @type {HTMLElement | null} */
+  let lowest = said === null ? null : summaryLine(attempt.section, 'try-summary', said);
   showSheet(attempt);
   const lastOfSet = set.index === set.exercises.length - 1;
-  const summaries = said ? [said] : [];
+  const summaries = said === null ? [] : [said];
   if (lastOfSet && set.exercises.length > 1) {
-    const whole = document.createElement('p');
-    whole.className = 'set-summary';
-    whole.tabIndex = -1;
-    whole.textContent = setSummaryWords(set.exercises.map((exercise) =>
+    const whole = setSummaryWords(set.exercises.map((exercise) =>
       ({words: wordsOf(exercise), done: exercise.done})), set.level);
-    attempt.section.append(whole);
+    lowest = summaryLine(attempt.section, 'set-summary', whole);
     summaries.push(whole);
   }
   help.putBack();
@@ -97,11 +107,11 @@ export function finished(set, attempt, refused, said, allRight, last) {
   const nextLevel = allRight && set.exercises.length === 1 && set.level < highestLevel ? set.level + 1 : null;
   runEnd.showTryControls(!lastOfSet, nextLevel);
   runEnd.say(refused ? 'This exercise could not be tried.' : 'Try sheet done.');
-  if (said) {
-    speech.speak([last].concat(summaries.map((each) => each.textContent || '')).join(' '));
-    summaries[summaries.length - 1].scrollIntoView({block: 'nearest'});
+  if (said !== null) {
+    speech.speak([last, ...summaries].join(' '));
+    lowest?.scrollIntoView({block: 'nearest'});
   } else {
     (lastOfSet ? runEnd.again : runEnd.tryButtons.nextExercise).focus();
-    speech.speak(refused + (summaries.length ? ' ' + summaries[0].textContent : ''));
+    speech.speak(refused + (summaries.length ? ' ' + summaries[0] : ''));
   }
 }

@@ -35,7 +35,7 @@ import * as writing from './writing.js';
  */
 
 /** @type {TrySet | null} */
-let set = null;
+let currentSet = null;
 /** @type {Attempt | null} */
 let attempt = null;
 // The level last chosen: the next try sheet starts there.
@@ -44,8 +44,8 @@ let chosenLevel = 1;
 let shownCount = 0;
 
 writing.onDone((written, last) => {
-  if (set && written === attempt) {
-    end.done(set, written, last);
+  if (currentSet && written === attempt) {
+    end.allWritten(currentSet, written, last);
   }
 });
 
@@ -77,7 +77,7 @@ function prepare(exercises) {
 
 /** @param {Exercise} each */
 function modelOf(each) {
-  return each.sheet && set ? trySheet(each.sheet, set.level) : null;
+  return each.sheet && currentSet ? trySheet(each.sheet, currentSet.level) : null;
 }
 
 // That an exercise cannot be tried, and why: the program's own words
@@ -113,16 +113,16 @@ function leaveRun() {
 function begin(exercises, level, note) {
   /** @type {TrySet} */
   const mine = {exercises, index: 0, level, note: note || ''};
-  set = mine;
+  currentSet = mine;
   state.setPhase('loading');
   prepare(exercises).then(() => {
-    if (set === mine) {
+    if (currentSet === mine) {
       printable(mine, modelOf, refusal);
       show(mine);
     }
   }, (error) => {
-    if (set === mine) {
-      set = null;
+    if (currentSet === mine) {
+      currentSet = null;
       cannotStart(error);
     }
   });
@@ -154,7 +154,7 @@ function show(current) {
     refused.className = 'cannot';
     refused.textContent = refusal(each);
     section.append(refused);
-    end.finished(current, mine, refused.textContent, null, false, '');
+    end.finished(current, mine, refusal(each), null, false, '');
     return;
   }
   const drawn = drawSheet(model, (input) => writing.listen(mine, input));
@@ -168,7 +168,7 @@ function show(current) {
   runEnd.showTryControls(false, null);
   runEnd.say(current.note);
   const blanks = model.blanks.length;
-  writing.turn(mine, title.textContent + ', level ' + current.level + ': ' + blanks +
+  writing.openNextBlank(mine, title.textContent + ', level ' + current.level + ': ' + blanks +
     (blanks === 1 ? ' blank' : ' blanks') + '. Write each figure and press Enter.');
 }
 
@@ -176,16 +176,16 @@ function show(current) {
 // blanks.
 /** @param {number} level */
 function chooseLevel(level) {
-  if (!set || !attempt) {
+  if (!currentSet || !attempt) {
     return;
   }
   chosenLevel = level;
-  set.level = level;
+  currentSet.level = level;
   attempt.section.remove();
   attempt.live = false;
   attempt = null;
-  printable(set, modelOf, refusal);
-  show(set);
+  printable(currentSet, modelOf, refusal);
+  show(currentSet);
 }
 
 // The try sheet off the page: a finished one (and its program's sheet)
@@ -193,7 +193,7 @@ function chooseLevel(level) {
 // unwritten, though a run's own sheet that it withheld is kept.
 export function leave() {
   if (!attempt) {
-    set = null;
+    currentSet = null;
     return;
   }
   const each = attempt.exercise;
@@ -252,24 +252,24 @@ function newExerciseAt(level) {
 }
 
 export function newExercise() {
-  newExerciseAt(set ? set.level : chosenLevel);
+  newExerciseAt(currentSet ? currentSet.level : chosenLevel);
 }
 
 export function nextLevel() {
-  if (set) {
-    chosenLevel = Math.min(highestLevel, set.level + 1);
+  if (currentSet) {
+    chosenLevel = Math.min(highestLevel, currentSet.level + 1);
     newExerciseAt(chosenLevel);
   }
 }
 
 // The next exercise of the set, once one is finished.
 export function nextExercise() {
-  const current = set;
+  const current = currentSet;
   if (state.phase() !== 'tried' || !current || current.index >= current.exercises.length - 1) {
     return;
   }
   leave();
-  set = current;
+  currentSet = current;
   current.index++;
   show(current);
 }

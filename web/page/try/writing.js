@@ -53,7 +53,7 @@ export function listen(attempt, input) {
  * @param {Attempt} attempt
  * @param {string} before
  */
-export function turn(attempt, before) {
+export function openNextBlank(attempt, before) {
   const model = /** @type {import('../common/try/model.js').TrySheet} */ (attempt.model);
   attempt.laters = attempt.laters.filter((later) => {
     if (!shownAt(model, later.piece, attempt.at)) {
@@ -202,7 +202,7 @@ function send(attempt, input) {
   // has the focus, Orca in Chromium reads it out again.
   const result = verdict.result;
   const judged = () => {
-    turn(attempt, said);
+    openNextBlank(attempt, said);
     tell(attempt, index, shownWords, result);
   };
   if (result === 'right') {

@@ -1,7 +1,7 @@
 // Exercise links, as text: the numbers of an exercise handed out in the
 // page's address (#sheet=7,123,221), the address of a finished sheet, and
 // a try link's exercises.  Nothing here touches the page: the router
-// reads the address, and exercise.js puts the numbers on the line.
+// reads the address, and view/exercise.js puts the numbers on the line.
 
 /**
  * @typedef {{text: string, numbers: string[] | null}} LinkedExercise

@@ -65,7 +65,7 @@ export const ordinals = ['first', 'second', 'third', 'fourth', 'fifth', 'sixth',
  * @param {FigureRef | null} source
  * @returns {Figure}
  */
-function made(place, value, blank, source) {
+function placed(place, value, blank, source) {
   return {figure: place, value, blank, source};
 }
 
@@ -75,7 +75,7 @@ function made(place, value, blank, source) {
  * @param {number} place
  */
 function modFigure(mod, place) {
-  return made(place, figure(mod), false, null);
+  return placed(place, figure(mod), false, null);
 }
 
 /**
@@ -84,7 +84,7 @@ function modFigure(mod, place) {
  * @returns {TryLine}
  */
 function binaryLine(sheet, level) {
-  const digits = sheet.binary.digits.split('').map((digit, i) => made(i, digit, level >= blankFrom.binaryDigit, null));
+  const digits = sheet.binary.digits.split('').map((digit, i) => placed(i, digit, level >= blankFrom.binaryDigit, null));
   return {id: '0', kind: 'binary', at: 0, last: false, name: 'the binary line',
     pieces: /** @type {Piece[]} */ (['Your power in binary is: ']).concat(digits)};
 }
@@ -101,9 +101,9 @@ function rowLine(sheet, level, k) {
   // Row 1 is the number as typed, on both sides; each later row squares
   // the remainder of the row before.
   const pieces = k === 1
-    ? [made(0, figure(row.base), false, null), ' (mod ', mod, ') = ', made(2, figure(row.value), false, {line: '1', figure: 0})]
-    : [made(0, figure(row.base), false, {line: String(k - 1), figure: 2}), '^2 (mod ', mod, ') = ',
-      made(2, figure(row.value), level >= blankFrom.rowRemainder, null)];
+    ? [placed(0, figure(row.base), false, null), ' (mod ', mod, ') = ', placed(2, figure(row.value), false, {line: '1', figure: 0})]
+    : [placed(0, figure(row.base), false, {line: String(k - 1), figure: 2}), '^2 (mod ', mod, ') = ',
+      placed(2, figure(row.value), level >= blankFrom.rowRemainder, null)];
   return {id: String(k), kind: 'row', at: k, last: false, name: 'row ' + k, pieces};
 }
 
@@ -130,7 +130,7 @@ function productLine(sheet, level, i) {
       // The rows not yet multiplied, carried from the line before.
       source = {line: String(id - 1), figure: j + (chain[i - 1].factors.length > 1 ? 1 : 0)};
     }
-    pieces.push(made(j, figure(value), blank, source), '*');
+    pieces.push(placed(j, figure(value), blank, source), '*');
   });
   pieces.push(' (mod ', modFigure(sheet.mod, chain[i].factors.length), ')');
   return {id: String(id), kind: 'product', at: i, last, name: 'the ' + ordinals[i] + ' product line', pieces};
@@ -144,7 +144,7 @@ function productLine(sheet, level, i) {
 function answerLine(sheet, level) {
   return {id: 'answer', kind: 'answer', at: 0, last: false, name: 'the answer',
     pieces: [power(sheet.number, sheet.power) + ' (mod ' + figure(sheet.mod) + ') = ',
-      made(0, figure(/** @type {bigint} */ (sheet.answer)), level >= blankFrom.answer, null)]};
+      placed(0, figure(/** @type {bigint} */ (sheet.answer)), level >= blankFrom.answer, null)]};
 }
 
 // The try sheet of a worked sheet at a level (1 to 4), or null where the

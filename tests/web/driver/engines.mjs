@@ -10,11 +10,11 @@ import {existsSync, writeFileSync} from 'node:fs';
 import {createServer} from 'node:net';
 import {after, before, test} from 'node:test';
 
-import {driveToEnd, launch, loadPuppeteer} from './browser.mjs';
+import {driveToEnd} from './contract.mjs';
+import {firefoxPath, launch, launchFirefox, loadPuppeteer} from './puppeteer.mjs';
 
 export const engineNames = ['chromium', 'firefox', 'webkit'];
 
-const firefoxPath = '/usr/bin/firefox-esr';
 const webkitDriverPath = '/usr/bin/WebKitWebDriver';
 // Where Debian puts MiniBrowser, by the WebKitGTK API version.
 const miniBrowsers = ['/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
@@ -370,6 +370,42 @@ class PuppeteerTab extends Tab {
     return this.page.setViewport({...this.page.viewport(), width, height});
   }
 
+  // Chromium's and Firefox's own: a viewport as puppeteer takes it (a
+  // phone's, with isMobile and hasTouch), a key held down and let go, a
+  // character sent as an input method sends it, print media, and what
+  // the accessibility tree names an element.
+  setViewport(viewport) {
+    return this.page.setViewport(viewport);
+  }
+
+  keyDown(key) {
+    return this.page.keyboard.down(key);
+  }
+
+  keyUp(key) {
+    return this.page.keyboard.up(key);
+  }
+
+  sendCharacter(text) {
+    return this.page.keyboard.sendCharacter(text);
+  }
+
+  emulatePrint(on) {
+    return this.page.emulateMediaType(on ? 'print' : null);
+  }
+
+  // {name, description} of the element that selector finds.
+  async accessibleName(selector) {
+    const element = await this.page.$(selector);
+    const {name, description} = await this.page.accessibility.snapshot({root: element, interestingOnly: false});
+    return {name, description};
+  }
+
+  // Until fn(...args) is true in the page, within ms.
+  waitFor(fn, ms, ...args) {
+    return this.page.waitForFunction(fn, {timeout: ms}, ...args);
+  }
+
   async close() {
     if (!this.page.isClosed()) {
       await this.page.close();
@@ -697,11 +733,7 @@ export async function startEngine(name, env, {dark = false} = {}) {
       if (!existsSync(firefoxPath)) {
         return {why: `no ${firefoxPath} (package firefox-esr)`};
       }
-      // Over BiDi there is no media emulation: the dark scheme is the
-      // browser's own setting, as a dark desktop gives it.
-      const browser = await puppeteer.launch({browser: 'firefox', executablePath: firefoxPath, headless: true,
-        extraPrefsFirefox: dark ? {'ui.systemUsesDarkTheme': 1} : {}});
-      return {engine: new PuppeteerEngine(name, browser, dark)};
+      return {engine: new PuppeteerEngine(name, await launchFirefox(puppeteer, {dark}), dark)};
     }
     const miniBrowser = miniBrowsers.find((path) => existsSync(path));
     if (!existsSync(webkitDriverPath) || !miniBrowser) {

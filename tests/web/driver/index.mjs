@@ -1,0 +1,21 @@
+// The browser driver: the one way the suites, the benchmark and the
+// pictures reach a browser.  Nothing outside this folder imports
+// puppeteer-core or selenium-webdriver or starts a browser.
+//
+// - engines.mjs: Chromium, Firefox ESR and WebKitGTK behind one Engine and
+//   Tab, and useEngine for a suite's tests in one engine;
+// - puppeteer.mjs: puppeteer-core loaded, Chromium and Firefox launched,
+//   headless or on Orca's desktop;
+// - desktop.mjs: Orca's desktop (Xvfb, D-Bus, the accessibility bus, a
+//   window manager) and what Orca said;
+// - contract.mjs: the page's test contract read, and the native program's
+//   own run to hold it against;
+// - axe.mjs, pdf.mjs, in-view.mjs: the accessibility check, a printed
+//   page's text, and what is on screen.
+export {axeViolations} from './axe.mjs';
+export {driveToEnd, readEarlier, readTranscript, runNative} from './contract.mjs';
+export {Desktop, utterances} from './desktop.mjs';
+export {engineNames, freePort, PageNeverLoaded, runToEnd, startEngine, useEngine} from './engines.mjs';
+export {inView, offScreen} from './in-view.mjs';
+export {pdfText} from './pdf.mjs';
+export {firefoxPath, launchChromium, launchOnDesktop, setUpSuite} from './puppeteer.mjs';
