@@ -3,6 +3,7 @@
 // globals of the place where it runs (web/README.md), so that a name used
 // where it does not exist is an error.  tests/lint.sh runs it.
 import js from '@eslint/js';
+import esX from 'eslint-plugin-es-x';
 import globals from 'globals';
 
 // What load.js and emcc's runtime give the page's script, as globals of
@@ -56,6 +57,22 @@ export default [
     files: ['web/page/common/*/*.js'],
     rules: {'no-restricted-imports': ['error', {patterns: [{regex: '^(?!\\.\\.?/)|^\\.\\./\\.\\./', message: commonOwn}]}]},
   },
+  // The page's floor (Chrome 103, Firefox 113, Safari 16.4, as load.js
+  // says) is met by ES2020 and its built-ins, which the bundle targets:
+  // nothing newer, syntax or built-in, in the page's modules or the site's
+  // scripts.  Every call of a method newer than ES2020 is refused, whatever
+  // the object (aggressive), as the type of what it is called on is not
+  // known here.
+  {
+    ...esX.configs['flat/restrict-to-es2020'],
+    files: ['web/page/**/*.js', 'web/site/*.js'],
+    ignores: ['web/page/load.js'],
+    settings: {'es-x': {aggressive: true}},
+    // But for the iterator helpers of ES2025, whose names (map, forEach,
+    // filter...) are an array's too: an iterator is never called on here.
+    rules: Object.fromEntries(Object.entries(esX.configs['flat/restrict-to-es2020'].rules)
+      .map(([rule, level]) => [rule, rule.startsWith('es-x/no-iterator-prototype-') ? 'off' : level])),
+  },
   // The loader runs first, as a plain script, in browsers too old for the
   // page, so that they can say why: ES5, and the names it defines are the
   // page's globals.
@@ -100,7 +117,7 @@ export default [
   // Node's side of the tests, the benchmark and the pictures; what they
   // run in a browser is a function passed to it, which sees the page.
   {
-    files: ['tests/web/**/*.mjs', 'bench/**/*.mjs', 'doc/**/*.mjs', 'web/page/**/*.test.mjs', 'web/page/common/native-sheets.mjs',
+    files: ['tests/*.mjs', 'tests/web/**/*.mjs', 'bench/**/*.mjs', 'doc/**/*.mjs', 'web/page/**/*.test.mjs', 'web/page/common/native-sheets.mjs',
       '*.mjs'],
     languageOptions: {ecmaVersion: 2024, sourceType: 'module', globals: {...globals.node, ...globals.browser}},
   },

@@ -64,12 +64,15 @@ done
 [ "$bad" -eq 0 ]
 echo "== JavaScript"
 # ESLint over every script, each with the globals of where it runs, and the
-# page's modules type-checked: a name misspelt in an import or a member of
-# a module, a browser global in the modules that run without one
-# (web/page/common), a script that load.js's old browsers cannot parse.
+# page's modules type-checked, strict: a name misspelt in an import, a
+# member or a record's field, a browser global or an outside import in the
+# modules that run without a page (web/page/common), what is newer than
+# the page's floor, a script that load.js's old browsers cannot parse.
 bin=node_modules/.bin
 [ -x "$bin/eslint" ] && [ -x "$bin/tsc" ] || { echo "lint: no ESLint or TypeScript: run npm ci" >&2; exit 1; }
 "$bin/eslint" --max-warnings 0 .
+# The lint's rules themselves, by what each place must refuse.
+node --test tests/lint-rules.test.mjs
 "$bin/tsc" -p web/page
 "$bin/tsc" -p web/page/common
 echo "== man page"

@@ -98,7 +98,10 @@ for (const name of engineNames) {
             const wrong = [];
             for (const [typing, lines] of typings) {
               await typeSheet(tab, lines);
-              wrong.push(...await drawnWrong(tab, `after ${typing}`, await endControlIds(tab)));
+              // Run again and the sheet's link named as well: a control
+              // dropped from the selector is kept in view no more.
+              const controls = new Set([...await endControlIds(tab), '#again', '#link']);
+              wrong.push(...await drawnWrong(tab, `after ${typing}`, [...controls]));
               await tab.press('Enter');
               await tab.until('input');
             }

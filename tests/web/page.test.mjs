@@ -27,8 +27,8 @@ describe('the web page', {skip: skipWhy ?? false}, () => {
 
   // The page in a new tab; prepare(page) is done to Chromium's page before
   // it loads.
-  async function openTab(url = pageUrl, prepare = null) {
-    tab = await engine().open(url, {...desktop, prepare});
+  async function openTab(url = pageUrl, prepare = null, starts = true) {
+    tab = await engine().open(url, {...desktop, prepare, starts});
     return tab;
   }
 
@@ -248,7 +248,7 @@ describe('the web page', {skip: skipWhy ?? false}, () => {
     });
 
     check('with scripts off, as in a file preview: the page says it needs JavaScript', async () => {
-      await openTab(pageUrl, (page) => page.setJavaScriptEnabled(false));
+      await openTab(pageUrl, (page) => page.setJavaScriptEnabled(false), false);
       const shown = await tab.evaluate(() => ({
         said: [...document.querySelectorAll('p')].filter((p) => p.getClientRects().length > 0)
           .map((p) => p.textContent).join(' '),
@@ -314,6 +314,23 @@ describe('the web page', {skip: skipWhy ?? false}, () => {
         assert.match(await tab.text('#transcript + .explain .wrong'), slip.says);
       });
     }
+  });
+
+  // Typed on one line, the numbers share the binary line with the
+  // prompts: the explanation's step names the binary line alone, though
+  // its data-line is the line as the sheet shows it.
+  check('numbers typed on one line: the explanation\'s first step shows the binary line alone', async () => {
+    await fresh();
+    await tab.typeLine('3 5 7');
+    await tab.until('key');
+    await tab.press('q');
+    await tab.until('ended');
+    const first = await tab.evaluate(() => {
+      const step = document.querySelector('#transcript + .explain .step');
+      return {shown: step.querySelector('.line').textContent, line: step.dataset.line};
+    });
+    assert.deepEqual(first, {shown: 'Your power in binary is: 00000101',
+      line: 'Please enter your power (up to 255): Please enter your mod: Your power in binary is: 00000101'});
   });
 
   // The explanation is the page's reading of the sheet; a sheet that it
@@ -418,18 +435,27 @@ describe('the web page', {skip: skipWhy ?? false}, () => {
     });
 
     // A student who sends something else than the number offered goes
-    // their own way: nothing more of the link is offered.
-    check('a number changed before it is sent ends the offers', async () => {
-      await fresh(`${pageUrl}#sheet=7,123,221`);
-      assert.ok(await tab.eventually(() => document.getElementById('line').value === '7'));
-      await tab.evaluate(() => {
-        document.getElementById('line').value = '';
+    // their own way: nothing more of the link is offered, whichever
+    // number it was.
+    for (const [changed, offered] of [[0, '7'], [1, '123']]) {
+      check(`number ${changed + 1} changed before it is sent ends the offers`, async () => {
+        await fresh(`${pageUrl}#sheet=7,123,221`);
+        for (const [i, number] of ['7', '123'].slice(0, changed).entries()) {
+          assert.ok(await tab.eventually((wanted) => document.getElementById('line').value === wanted, number),
+            `number ${i + 1} offered`);
+          await tab.press('Enter');
+          await tab.until('input');
+        }
+        assert.ok(await tab.eventually((wanted) => document.getElementById('line').value === wanted, offered));
+        await tab.evaluate(() => {
+          document.getElementById('line').value = '';
+        });
+        await tab.typeLine('3');
+        await tab.until('input');
+        await new Promise((resolve) => setTimeout(resolve, 300));
+        assert.equal(await tab.evaluate(() => document.getElementById('line').value), '');
       });
-      await tab.typeLine('3');
-      await tab.until('input');
-      await new Promise((resolve) => setTimeout(resolve, 300));
-      assert.equal(await tab.evaluate(() => document.getElementById('line').value), '');
-    });
+    }
 
     check('a run with nothing typed has no link', async () => {
       await fresh();

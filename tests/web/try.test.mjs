@@ -278,6 +278,53 @@ for (const name of engineNames) {
       }
     });
 
+    check('the same wrong figure sent again is not a second try', async () => {
+      const tab = await open(tryLink(pageUrl, ['3 5 7']));
+      const [first] = expectedBlanks('3 5 7', 1).blanks;
+      const wrong = String(BigInt(first.value) + 1n);
+      assert.equal((await write(tab, wrong)).result, 'wrong');
+      // Enter again on what is still in the box, as a student does who
+      // is not sure it was sent.
+      await tab.eventually(() => document.activeElement?.matches('main > .try input.blank'));
+      await tab.press('Enter');
+      await tab.nextFrame();
+      await tab.nextFrame();
+      const again = (await readTry(tab)).blanks[0];
+      assert.deepEqual({result: again.result, value: again.value, readOnly: again.readOnly},
+        {result: 'wrong', value: wrong, readOnly: false});
+      await clearFocused(tab);
+      assert.equal((await write(tab, first.value)).result, 'right', 'the second try is still the student\'s');
+      await tab.close();
+    });
+
+    check('the highest level all right offers no next level', async () => {
+      const tab = await open(tryLink(pageUrl, ['3 5 7'], 4));
+      await workRight(tab, '3 5 7', 4);
+      assert.equal(await tab.evaluate(() => document.getElementById('next-level').hidden), true);
+      assert.equal(await tab.evaluate(() => document.getElementById('new-exercise').hidden), false);
+      await tab.close();
+    });
+
+    check('another level chosen: the same exercise with that level\'s blanks', async () => {
+      const input = '7 123 221';
+      const tab = await open(tryLink(pageUrl, [input]));
+      for (const level of [3, 2, 4]) {
+        await tab.evaluate((chosen) => {
+          const select = document.getElementById('try-level');
+          select.value = String(chosen);
+          select.dispatchEvent(new Event('change', {bubbles: true}));
+        }, level);
+        assert.ok(await tab.eventually((chosen) => document.querySelector('main > .try')?.dataset.level === chosen,
+          String(level)), `level ${level} not shown`);
+        const page = await readTry(tab);
+        assert.deepEqual({numbers: page.numbers, blanks: page.blanks.map((b) => `${b.line}:${b.figure}`),
+          chosen: await tab.evaluate(() => document.getElementById('try-level').value)},
+        {numbers: '7,123,221', blanks: expectedBlanks(input, level).blanks.map((b) => `${b.line}:${b.figure}`),
+          chosen: String(level)}, `level ${level}`);
+      }
+      await tab.close();
+    });
+
     check('a set in a link, at its level: each in turn, one that cannot be worked, and the set\'s summary',
       async () => {
         const set = ['3 5 7', '2 10 0', '7 123 221'];
@@ -292,7 +339,9 @@ for (const name of engineNames) {
         page = await readTry(tab);
         assert.deepEqual({title: page.title, blanks: page.blanks, cannot: page.cannot},
           {title: 'Exercise 2 of 3: 2 10 0', blanks: [], cannot: 'These numbers cannot be tried. The mod must not be 0.'});
-        await tab.click('#next-exercise');
+        // What comes next has the focus: Enter goes on with the set.
+        assert.equal(await tab.evaluate(() => document.activeElement?.id), 'next-exercise');
+        await tab.press('Enter');
         await tab.until('try');
         assert.equal((await readTry(tab)).level, '2');
         const third = await workRight(tab, set[2], 2);
@@ -355,6 +404,28 @@ for (const name of engineNames) {
       await tab.close();
     });
 
+    check('Try this sheet left unfinished: the run\'s own sheet is kept with the earlier sheets', async () => {
+      const tab = await engine().open(pageUrl, desktop);
+      await tab.until('input');
+      await tab.typeLine('3 5 7');
+      await tab.until('key');
+      await tab.press('x');
+      await tab.until('ended');
+      await tab.click('#try');
+      await tab.until('try');
+      await tab.evaluate(() => {
+        document.querySelector('main > .try').testOld = true;
+      });
+      await tab.click('#new-exercise');
+      assert.ok(await tab.eventually(() => document.body.dataset.state === 'try' &&
+        !document.querySelector('main > .try').testOld), 'no new exercise');
+      const kept = await readEarlier(tab);
+      assert.deepEqual(kept.map((sheet) => sheet.out), [runNative('3 5 7\n').out]);
+      assert.equal(await tab.evaluate(() => document.querySelectorAll('#earlier .try').length), 0,
+        'the unfinished try sheet is kept');
+      await tab.close();
+    });
+
     check('nothing still blank is in the page\'s text, its attributes or its accessibility tree', async () => {
       const input = '7 123 221';
       for (const level of [3, 4]) {
@@ -369,6 +440,25 @@ for (const name of engineNames) {
           const tree = await tab.accessibilityText?.();
           for (const line of tree ? withheld : []) {
             assert.ok(!tree.includes(line), `level ${level}, ${when}: "${line}" in the accessibility tree`);
+          }
+          // A box not yet written holds its figure nowhere: none in its
+          // value, no attribute of its own beyond those it is drawn with,
+          // and before its turn, a name that says its place and nothing
+          // worked from the figures before it (browse mode reads it).
+          const boxes = await tab.evaluate(() => [...document.querySelectorAll('main > .try input.blank')]
+            .filter((input) => !input.readOnly).map((input) => ({value: input.value, disabled: input.disabled,
+              attributes: [...input.attributes].map((attribute) => attribute.name).sort(),
+              name: input.getAttribute('aria-label')})));
+          const drawnWith = new Set(['class', 'type', 'inputmode', 'autocomplete', 'spellcheck', 'autocapitalize',
+            'autocorrect', 'enterkeyhint', 'data-line', 'data-figure', 'data-blank', 'style', 'disabled', 'aria-label']);
+          const place = /^(the binary line, digit [1-8]|row [2-8], the remainder|the \w+ product line, (the first figure|factor \d)|the answer)$/;
+          for (const [i, box] of boxes.entries()) {
+            const where = `level ${level}, ${when}: box ${i} not written`;
+            assert.equal(box.value, '', where);
+            assert.deepEqual(box.attributes.filter((name) => !drawnWith.has(name)), [], `${where}: its attributes`);
+            if (box.disabled) {
+              assert.match(box.name, place, `${where}: its name`);
+            }
           }
         };
         await look('at the start');

@@ -80,7 +80,7 @@ function buildOf(text) {
 }
 
 // The build of the server's page, by its address without the fragment,
-// as last fetched: {at, build: a promise}.  A page just fetched for a
+// as last fetched: {when, build: a promise}.  A page just fetched for a
 // visit is not fetched again when it asks.
 const seen = {};
 const seenForMs = 10000;
@@ -91,7 +91,7 @@ function withoutFragment(url) {
 
 function serverBuild(url) {
   const known = seen[url];
-  if (known && Date.now() - known.at < seenForMs) {
+  if (known && Date.now() - known.when < seenForMs) {
     return known.build;
   }
   return noteBuild(url, fromServer(url));
@@ -103,7 +103,7 @@ function noteBuild(url, fetched) {
   }).catch(function () {
     return null;
   });
-  seen[url] = {at: Date.now(), build: build};
+  seen[url] = {when: Date.now(), build: build};
   return build;
 }
 

@@ -28,8 +28,29 @@ const waitMs = 10000;
 // of a suite its own navigation time-out, one after another.
 const loadMs = 20000;
 
-// The page did not load: every later test of the suite would meet the same.
+// The page did not load, or loaded and never started (its script stopped
+// at its start, the state left "loading"): every later test of the suite
+// would meet the same.
 export class PageNeverLoaded extends Error {}
+
+// How long a loaded page may take to leave "loading" (its first prompt, a
+// try sheet, or its word that the browser cannot run it): the program
+// compiled and started, beside other suites on a busy machine.
+const startMs = 20000;
+
+// Throws PageNeverLoaded where the page in tab has not left "loading"
+// within startMs of its load.
+async function started(tab, url) {
+  const deadline = Date.now() + startMs;
+  let state;
+  while ((state = await tab.state()) === 'loading' || state === undefined || state === null) {
+    if (Date.now() > deadline) {
+      throw new PageNeverLoaded(`the page never started (${url}): ${startMs / 1000} s after its load it was ` +
+        `still "${state ?? 'without a state'}", its script stopped or never ran`);
+    }
+    await pause(50);
+  }
+}
 
 // go() goes to url; throws PageNeverLoaded where its navigation did not end
 // within loadMs.
@@ -428,8 +449,9 @@ class PuppeteerEngine {
 
   // size: {width, height}, and phone: true for a touch screen (Chromium's
   // alone); prepare(page), where given, is done to the puppeteer page
-  // before it goes to url (a script for every document, scripts off).
-  async open(url, {width, height, phone = false, prepare = null}) {
+  // before it goes to url (a script for every document, scripts off);
+  // starts: false for a page that is not to start (scripts off).
+  async open(url, {width, height, phone = false, prepare = null, starts = true}) {
     await this.tab?.close();
     const page = await this.browser.newPage();
     await page.setViewport(phone ? {width, height, isMobile: true, hasTouch: true} : {width, height});
@@ -444,6 +466,9 @@ class PuppeteerEngine {
     }
     await prepare?.(page);
     await load(url, () => page.goto(url, {timeout: 0}));
+    if (starts) {
+      await started(this.tab, url);
+    }
     return this.tab;
   }
 
@@ -642,6 +667,7 @@ class WebKitEngine {
     await this.driver.get('about:blank');
     const tab = new WebDriverTab(this);
     await load(url, () => this.driver.get(url));
+    await started(tab, url);
     return tab;
   }
 

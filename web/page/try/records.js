@@ -35,7 +35,7 @@
  * @property {import('./sheet-view.js').Later[]} laters the copies of blanks not shown yet
  * @property {import('../common/try/judge.js').Outcome[][]} outcomes each blank's tries, in order
  * @property {(string | null)[]} judged what was last judged in each blank
- * @property {number} at the blank being written
+ * @property {number} current the blank being written, by its index
  * @property {HTMLElement | null} sheetShown the program's sheet, once shown
  * @property {boolean} live whether it is still the one on the page
  */

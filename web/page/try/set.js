@@ -147,7 +147,7 @@ function show(current) {
   view.transcript.after(section);
   /** @type {Attempt} */
   const mine = {exercise: each, model, section, id: shownCount, inputs: [], laters: [], outcomes: [], judged: [],
-    at: 0, sheetShown: null, live: true};
+    current: 0, sheetShown: null, live: true};
   attempt = mine;
   if (!model) {
     const refused = document.createElement('p');
@@ -284,7 +284,7 @@ export function focus() {
   if (!attempt) {
     return;
   }
-  const target = state.phase() === 'try' ? attempt.inputs[attempt.at]
+  const target = state.phase() === 'try' ? attempt.inputs[attempt.current]
     : attempt.section.querySelector('.set-summary, .try-summary');
   /** @type {HTMLElement} */ (target || runEnd.again).focus();
 }

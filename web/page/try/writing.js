@@ -42,7 +42,7 @@ export function listen(attempt, input) {
   input.addEventListener('change', () => send(attempt, input));
 }
 
-// The blank at attempt.at becomes the one to write: the copies shown so
+// The blank at attempt.current becomes the one to write: the copies shown so
 // far are put in, it says what it asks and it takes the focus.  before:
 // what a screen reader is to hear first (the sheet's start, or how the
 // blank before it was judged), said as part of the blank's name: told
@@ -56,24 +56,24 @@ export function listen(attempt, input) {
 export function openNextBlank(attempt, before) {
   const model = /** @type {import('../common/try/model.js').TrySheet} */ (attempt.model);
   attempt.laters = attempt.laters.filter((later) => {
-    if (!shownAt(model, later.piece, attempt.at)) {
+    if (!shownAt(model, later.piece, attempt.current)) {
       return true;
     }
     later.element.replaceWith(later.piece.value);
     return false;
   });
-  if (attempt.at >= model.blanks.length) {
+  if (attempt.current >= model.blanks.length) {
     whenDone(attempt, before);
     return;
   }
-  const input = attempt.inputs[attempt.at];
+  const input = attempt.inputs[attempt.current];
   input.disabled = false;
-  input.setAttribute('aria-label', before + ' ' + question(model, model.blanks[attempt.at]));
-  if (attempt.at === model.blanks.length - 1) {
+  input.setAttribute('aria-label', before + ' ' + question(model, model.blanks[attempt.current]));
+  if (attempt.current === model.blanks.length - 1) {
     input.setAttribute('enterkeyhint', 'done');
   }
   speech.whenLoaded(() => {
-    if (attempt.live && attempt.inputs[attempt.at] === input) {
+    if (attempt.live && attempt.inputs[attempt.current] === input) {
       input.focus({preventScroll: true});
       keepInView.soon();
     }
@@ -159,10 +159,10 @@ function send(attempt, input) {
   // Only the blank being written: one put back for a hint, taken off the
   // page, may still tell of a change (Chromium does, as it goes).
   const model = attempt.model;
-  if (!attempt.live || !model || attempt.inputs[attempt.at] !== input || input.readOnly) {
+  if (!attempt.live || !model || attempt.inputs[attempt.current] !== input || input.readOnly) {
     return;
   }
-  const index = attempt.at;
+  const index = attempt.current;
   const typed = input.value.normalize('NFKC').trim();
   if (typed === '' || typed === attempt.judged[index]) {
     return;
@@ -197,7 +197,7 @@ function send(attempt, input) {
   }
   // Read again later, the blank says only what it asked.
   input.setAttribute('aria-label', question(model, blank));
-  attempt.at++;
+  attempt.current++;
   // Its description changes once the focus has left it: changed while it
   // has the focus, Orca in Chromium reads it out again.
   const result = verdict.result;

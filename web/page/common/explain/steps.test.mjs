@@ -74,6 +74,7 @@ describe('a worked sheet, explained right', () => {
     [7, 128, 7], // row 8 alone, no product line
     [5, 0, 7], // power 0: no row picked
     [0, 0, 5], // 0^0
+    [0, 6, 7], // 0 squared, no negative number's note
     [5, 3, 1], // a mod of 1
     [-2147483648, 255, 2147483647], // the largest numbers
     [2147483647, 255, -2147483648],
@@ -143,6 +144,19 @@ describe('a worked sheet, explained right', () => {
       const kinds = worked.steps.slice(1, 9).map((step) => step.kind);
       assert.deepEqual(kinds, [...Array(8).keys()].map((k) => (picked.includes(k) ? 'picked'
         : picked.length > 0 && k < picked.at(-1) ? 'needed' : 'unused')), `${number} ${power} ${mod}: the rows' kinds`);
+      // A used row says what it is for: picked, or needed for the next
+      // picked row above it.
+      worked.steps.slice(1, 9).forEach((step, k) => {
+        const role = step.kind === 'picked' ? `Row ${k + 1}, picked:`
+          : step.kind === 'needed' ? `Row ${k + 1}, needed for row ${picked.find((j) => j > k) + 1}:` : 'Unused.';
+        assert.ok(step.text.startsWith(role), `${number} ${power} ${mod}: "${step.text}" for ${role}`);
+      });
+      // How a negative number is squared is said for a negative number
+      // alone, on row 2, where it is first squared.
+      const noted = worked.steps.map((step, i) => (/\*\*2 is in Python/.test(step.text) ? i : null))
+        .filter((i) => i !== null);
+      assert.deepEqual(noted, number < 0 && worked.steps[2].kind !== 'unused' ? [2] : [],
+        `${number} ${power} ${mod}: the negative number's note`);
     }
   });
 

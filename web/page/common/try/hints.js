@@ -54,7 +54,7 @@ function remainderOf(n, mod) {
  */
 function productHint(model, blank) {
   const line = blank.line;
-  if (line.at === 0) {
+  if (line.place === 0) {
     const picked = model.sheet.picked;
     if (picked.length === 0) {
       return 'No row is picked: the chain starts from 1, ' + power(model.numbers.number, 0n) + '.';

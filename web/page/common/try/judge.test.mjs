@@ -48,8 +48,8 @@ describe('what the student writes', () => {
         const said = hint(model, blank);
         const where = `${numbers}: the hint for ${figureName(blank)}: ${said}`;
         assert.ok(said.length > 0, where);
-        const {kind, at} = blank.line;
-        if (kind !== 'binary' && !(kind === 'product' && at === 0 && model.numbers.power === 0n)) {
+        const {kind, place} = blank.line;
+        if (kind !== 'binary' && !(kind === 'product' && place === 0 && model.numbers.power === 0n)) {
           // The figure is never the hint's last word: a remainder is left
           // as "?" (a square below the mod is, of course, its own).
           assert.ok(!said.includes(`+ ${blank.value}`) && !said.replace(/\.$/, '').endsWith(`= ${blank.value}`), where);
@@ -64,7 +64,7 @@ describe('what the student writes', () => {
           assert.equal(num(square[1]) ** 2n, num(square[2]), where);
           assert.equal(num(square[2]) - num(square[3]) * num(square[4]), BigInt(blank.value), where);
           assert.equal(worked(model, blank), said.replace(/\?$/, `${blank.value}.`));
-        } else if (kind === 'product' && at > 0) {
+        } else if (kind === 'product' && place > 0) {
           assert.ok(product, where);
           if (product[1] !== undefined) {
             assert.equal(num(product[1]) * num(product[2]), num(product[3]), where);

@@ -22,7 +22,7 @@ import {figure, power} from '../sheet/figures.js';
  * @property {string} id the line as the page names it (data-line): "0" the binary line,
  *   "1" to "8" the rows, "9" on the product lines, "answer"
  * @property {LineKind} kind
- * @property {number} at a row's number (from 1), a product line's place in the chain (from 0), else 0
+ * @property {number} place a row's number (from 1), a product line's place in the chain (from 0), else 0
  * @property {boolean} last for a product line, whether the chain ends on it
  * @property {string} name the line as a student names it ("row 3", "the second product line")
  * @property {Piece[]} pieces
@@ -85,7 +85,7 @@ function modFigure(mod, place) {
  */
 function binaryLine(sheet, level) {
   const digits = sheet.binary.digits.split('').map((digit, i) => placed(i, digit, level >= blankFrom.binaryDigit, null));
-  return {id: '0', kind: 'binary', at: 0, last: false, name: 'the binary line',
+  return {id: '0', kind: 'binary', place: 0, last: false, name: 'the binary line',
     pieces: /** @type {Piece[]} */ (['Your power in binary is: ']).concat(digits)};
 }
 
@@ -104,7 +104,7 @@ function rowLine(sheet, level, k) {
     ? [placed(0, figure(row.base), false, null), ' (mod ', mod, ') = ', placed(2, figure(row.value), false, {line: '1', figure: 0})]
     : [placed(0, figure(row.base), false, {line: String(k - 1), figure: 2}), '^2 (mod ', mod, ') = ',
       placed(2, figure(row.value), level >= blankFrom.rowRemainder, null)];
-  return {id: String(k), kind: 'row', at: k, last: false, name: 'row ' + k, pieces};
+  return {id: String(k), kind: 'row', place: k, last: false, name: 'row ' + k, pieces};
 }
 
 /**
@@ -133,7 +133,7 @@ function productLine(sheet, level, i) {
     pieces.push(placed(j, figure(value), blank, source), '*');
   });
   pieces.push(' (mod ', modFigure(sheet.mod, chain[i].factors.length), ')');
-  return {id: String(id), kind: 'product', at: i, last, name: 'the ' + ordinals[i] + ' product line', pieces};
+  return {id: String(id), kind: 'product', place: i, last, name: 'the ' + ordinals[i] + ' product line', pieces};
 }
 
 /**
@@ -142,7 +142,7 @@ function productLine(sheet, level, i) {
  * @returns {TryLine}
  */
 function answerLine(sheet, level) {
-  return {id: 'answer', kind: 'answer', at: 0, last: false, name: 'the answer',
+  return {id: 'answer', kind: 'answer', place: 0, last: false, name: 'the answer',
     pieces: [power(sheet.number, sheet.power) + ' (mod ' + figure(sheet.mod) + ') = ',
       placed(0, figure(/** @type {bigint} */ (sheet.answer)), level >= blankFrom.answer, null)]};
 }

@@ -51,7 +51,7 @@ export function question(model, blank) {
   default:
     break;
   }
-  if (line.at === 0) {
+  if (line.place === 0) {
     return line.name + ', factor ' + (blank.piece.figure + 1) + ' of ' + (values.length - 1) + ': the ' +
       ordinals[blank.piece.figure] + ' picked row\u2019s figure';
   }
