@@ -378,7 +378,8 @@ for (const name of engineNames) {
       await tab.close();
     });
 
-    check('Try this sheet after a worked run: its sheet withheld, shown once tried, kept until Clear', async () => {
+    // 3 5 7 worked as a run, then Try this sheet.
+    const tryAfterRun = async () => {
       const tab = await engine().open(pageUrl, desktop);
       await tab.until('input');
       await tab.typeLine('3 5 7');
@@ -387,6 +388,11 @@ for (const name of engineNames) {
       await tab.until('ended');
       await tab.click('#try');
       assert.equal(await tab.until('try'), 'try');
+      return tab;
+    };
+
+    check('Try this sheet after a worked run: its sheet withheld, shown once tried, kept until Clear', async () => {
+      const tab = await tryAfterRun();
       assert.equal(await tab.evaluate(() => document.getElementById('transcript').textContent), '');
       const words = await pageWords(tab);
       for (const line of withheldLines('3 5 7', 1)) {
@@ -405,14 +411,7 @@ for (const name of engineNames) {
     });
 
     check('Try this sheet left unfinished: the run\'s own sheet is kept with the earlier sheets', async () => {
-      const tab = await engine().open(pageUrl, desktop);
-      await tab.until('input');
-      await tab.typeLine('3 5 7');
-      await tab.until('key');
-      await tab.press('x');
-      await tab.until('ended');
-      await tab.click('#try');
-      await tab.until('try');
+      const tab = await tryAfterRun();
       await tab.evaluate(() => {
         document.querySelector('main > .try').testOld = true;
       });
