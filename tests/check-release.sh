@@ -246,7 +246,7 @@ for rule in "connect-src 'none'" "manifest-src 'self'" "worker-src 'self'" "img-
   grep -qF "$rule" <<<"$policy" || fail "the site's page has no $rule"
 done
 build_of_page=$(sed -n 's/^<meta name="modpow-build" content="\([0-9a-f]*\)">$/\1/p' "$site/index.html")
-build_of_worker=$(sed -n "s/^var build = '\([0-9a-f]*\)';$/\1/p" "$site/sw.js")
+build_of_worker=$(sed -n "s/^const build = '\([0-9a-f]*\)';$/\1/p" "$site/sw.js")
 [ -n "$build_of_page" ] && [ "$build_of_page" = "$build_of_worker" ] && pass "the site's page and worker are of one build" ||
   fail "the site's page ($build_of_page) and worker ($build_of_worker) are not of one build"
 grep -q "modpow-sheet $version\." "$site/index.html" && pass "the site's page shows version $version" ||

@@ -286,7 +286,8 @@ for (const name of ['firefox', 'chromium']) {
         ['4', ['Right, 4.', 'the second product line, the first figure: 3 times 4 modulo 7']],
         ['2', ['Not yet. 3 \u00d7 4 = 12 = 1 \u00d7 7 + ?']],
         ['6', ['Shown: 3 \u00d7 4 = 12 = 1 \u00d7 7 + 5.', 'the answer: 3 to the power 5 modulo 7']],
-        ['5', ['Right, 5.', '3 to the power 5 modulo 7, level 2: 2 of 4 figures right at the first try.']],
+        ['5', ['Right, 5.', '3 to the power 5 modulo 7, level 2: 2 of 4 figures right at the first try, 1 at the second, ' +
+          '1 shown.']],
       ];
       const sent = [];
       for (const [text, heard] of steps) {

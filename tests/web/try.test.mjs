@@ -148,7 +148,8 @@ for (const name of engineNames) {
             assert.ok(start.blanks.every((b) => b.inputMode === 'numeric'), where);
             await workRight(tab, input, level);
             const end = await readTry(tab);
-            const count = blanks.length === 1 ? 'the one figure' : `all ${blanks.length} figures`;
+            const count = blanks.length === 1 ? 'the one figure' : blanks.length === 2 ? 'both figures'
+              : `all ${blanks.length} figures`;
             assert.ok(end.summary.endsWith(`level ${level}: ${count} right at the first try.`),
               `${where}: "${end.summary}"`);
             // Every copy is in by now: the sheet is the program's, figure for figure.
@@ -223,20 +224,71 @@ for (const name of engineNames) {
         await tab.until('tried');
         const end = await readTry(tab);
         assert.equal(end.summary, `7 to the power 123 modulo 221, level 4: ${blanks.length - 4} of ${blanks.length} ` +
-          `figures right at the first try. Slips: ${[...slips.values()].join('; ')}.`);
+          `figures right at the first try, 4 shown. Slips: ${[...slips.values()].join('; ')}.`);
         await tab.close();
       });
 
-    check('a blank left with a figure in it is judged, as one sent', async () => {
-      const input = '3 5 7';
+    // Leaving a box judges nothing: a tap elsewhere, a look at a row, Tab.
+    // Enter or Check sends it.
+    check('a box left with a figure in it keeps it unjudged, until Check sends it', async () => {
+      const input = '7 123 221';
       const tab = await open(tryLink(pageUrl, [input], 2));
       const {blanks} = expectedBlanks(input, 2);
       assert.ok(await tab.eventually(() => document.activeElement?.matches('main > .try input.blank')));
-      await tab.typeText(blanks[0].value);
+      const wrong = String(BigInt(blanks[0].value) + 1n);
+      await tab.typeText(wrong);
       await tab.press('Tab');
+      await tab.click('main > .try h2');
+      await tab.nextFrame();
+      await tab.nextFrame();
+      let page = await readTry(tab);
+      assert.deepEqual({result: page.blanks[0].result, value: page.blanks[0].value, hint: page.blanks[0].hint,
+        state: page.state}, {result: null, value: wrong, hint: null, state: 'try'}, 'a box left is judged');
+      await tab.click('main > .try button.check');
+      assert.ok(await tab.eventually(() => document.querySelector('main > .try input.blank').dataset.result === 'wrong'),
+        'Check sent nothing');
+      await clearFocused(tab);
+      await tab.evaluate((value) => {
+        document.activeElement.value = value;
+      }, blanks[0].value);
+      await tab.click('main > .try button.check');
       assert.ok(await tab.eventually(() => document.querySelector('main > .try input.blank').dataset.result === 'right'));
-      assert.equal((await readTry(tab)).focused, 1, 'the focus on the next blank');
+      page = await readTry(tab);
+      assert.equal(page.focused, 1, 'the focus on the next blank');
+      assert.equal(page.summary, null);
+      assert.equal(page.level, '2');
       await tab.close();
+    });
+
+    // A link's level binds: no picker.  Without one, the student chooses,
+    // until the first figure is sent.
+    check('a level in a link is fixed; one chosen is locked once a figure is sent', async () => {
+      const pickerOf = (tab) => tab.evaluate(() => ({select: document.querySelector('main > .try select') !== null,
+        level: document.querySelector('main > .try .try-level').textContent}));
+      let tab = await open(tryLink(pageUrl, ['3 5 7'], 3));
+      assert.deepEqual(await pickerOf(tab), {select: false, level: 'Level 3: the remainders of the rows of the table ' +
+        'too.'});
+      await tab.close();
+      tab = await open(tryLink(pageUrl, ['3 5 7']));
+      assert.equal((await pickerOf(tab)).select, true);
+      const [first] = expectedBlanks('3 5 7', 1).blanks;
+      assert.equal((await write(tab, String(BigInt(first.value) + 1n))).result, 'wrong');
+      assert.deepEqual(await pickerOf(tab), {select: false, level: 'Level 1: the answer, and the last product line\u2019s ' +
+        'first figure where it is worked from the line before.'});
+      await tab.close();
+    });
+
+    // Row 1 is the number as typed, unreduced: any remainder of it is
+    // right where a box is its figure, whatever the sign.
+    check('row 1\'s figure: a remainder of it right, of either sign, with a note that says why', async () => {
+      for (const [input, written] of [['-10 1 7', '4'], ['10 1 7', '3'], ['10 1 7', '-4']]) {
+        const tab = await open(tryLink(pageUrl, [input], 2));
+        const got = await write(tab, written);
+        assert.equal(got.result, 'right', `${input}: ${written}`);
+        assert.match(got.hint, /^Right: row 1 is the number as typed, -?10, which the sheet writes here unreduced; /,
+          `${input}: ${written}`);
+        await tab.close();
+      }
     });
 
     check('on a phone: each figure from its keyboard, the box in view above it', async (t) => {
@@ -266,6 +318,19 @@ for (const name of engineNames) {
         ['3 5 7', '-2', '5', /the sheet writes 5.*-2 is the same remainder below 0/]];
       for (const [input, other, own, note] of cases) {
         const tab = await open(tryLink(pageUrl, [input]));
+        // A negative number in brackets, as the sheet writes its power.
+        assert.equal((await readTry(tab)).title, `Try this sheet: ${input.startsWith('-') ? '(-3)' : '3'} to the power 5 ` +
+          'modulo 7');
+        // The help, every part of it opened, gives neither form of the
+        // answer: no example of it is this sheet.
+        await tab.evaluate(() => document.querySelectorAll('details').forEach((details) => {
+          details.open = true;
+        }));
+        const words = (await pageWords(tab)).replace(/\u2212/g, '-');
+        for (const negative of [own, other].filter((figure) => figure.startsWith('-'))) {
+          assert.ok(!new RegExp(`${negative}(?!\\d)`).test(words), `${input}: the page gives ${negative}`);
+        }
+        assert.ok(!/\d+ for -?\d+, modulo/.test(words), `${input}: the help works an example of the other sign`);
         for (const blank of expectedBlanks(input, 1).blanks) {
           assert.equal(blank.value, own, input);
           const got = await write(tab, other);
@@ -273,7 +338,7 @@ for (const name of engineNames) {
           assert.match(got.hint, note, input);
         }
         await tab.until('tried');
-        assert.match((await readTry(tab)).summary, /all 2 figures right at the first try\.$/, input);
+        assert.match((await readTry(tab)).summary, /both figures right at the first try\.$/, input);
         await tab.close();
       }
     });
@@ -297,11 +362,16 @@ for (const name of engineNames) {
       await tab.close();
     });
 
-    check('the highest level all right offers no next level', async () => {
-      const tab = await open(tryLink(pageUrl, ['3 5 7'], 4));
+    check('Next level skips a level that leaves the same blanks; the highest offers none', async () => {
+      let tab = await open(tryLink(pageUrl, ['3 5 7'], 4));
       await workRight(tab, '3 5 7', 4);
       assert.equal(await tab.evaluate(() => document.getElementById('next-level').hidden), true);
       assert.equal(await tab.evaluate(() => document.getElementById('new-exercise').hidden), false);
+      await tab.close();
+      // 14 8 7 has no product line: levels 1 and 2 leave the answer alone.
+      tab = await open(tryLink(pageUrl, ['14 8 7']));
+      await workRight(tab, '14 8 7', 1);
+      assert.equal(await tab.text('#next-level'), 'Next level: 3');
       await tab.close();
     });
 

@@ -3,7 +3,7 @@
 // summary after its last exercise, the controls for what comes next, and
 // what the focus and a screen reader meet there.
 
-import {highestLevel} from '../common/try/model.js';
+import {nextLevelOf} from '../common/try/model.js';
 import {exerciseWords, setSummaryWords, summaryWords} from '../common/try/words.js';
 import {summary} from '../common/try/judge.js';
 import * as state from '../state.js';
@@ -30,8 +30,8 @@ export function allWritten(set, attempt, last) {
   const model = /** @type {import('../common/try/model.js').TrySheet} */ (attempt.model);
   const sum = summary(model.blanks, attempt.outcomes);
   attempt.exercise.done = sum;
-  const picker = /** @type {Element} */ (attempt.section.querySelector('.try-level'));
-  picker.replaceWith(levelShown(set.level));
+  attempt.section.querySelector('.try-level')?.replaceWith(levelShown(set.level));
+  attempt.section.querySelector('.try-check')?.remove();
   finished(set, attempt, null, summaryWords(model.numbers, set.level, sum), sum.right === sum.total, last);
 }
 
@@ -71,10 +71,26 @@ function showSheet(attempt) {
 function summaryLine(section, className, words) {
   const line = document.createElement('p');
   line.className = className;
+  line.id = className + '-' + section.id;
   line.tabIndex = -1;
   line.textContent = words;
   section.append(line);
   return line;
+}
+
+// How the last figure was judged, to be told first of all at the end: in
+// a hidden element that only a description reads.
+/**
+ * @param {HTMLElement} section
+ * @param {string} words
+ */
+function lastWords(section, words) {
+  const told = document.createElement('span');
+  told.id = 'try-last-' + section.id;
+  told.hidden = true;
+  told.textContent = words;
+  section.append(told);
+  return told;
 }
 
 // The end, for a try sheet done (its summary in words) or refused
@@ -91,26 +107,27 @@ function summaryLine(section, className, words) {
  * @param {string} last
  */
 export function finished(set, attempt, refused, said, allRight, last) {
-  /** @type {HTMLElement | null} */
-  let lowest = said === null ? null : summaryLine(attempt.section, 'try-summary', said);
+  /** @type {HTMLElement[]} */
+  const told = said === null ? [] : [lastWords(attempt.section, last), summaryLine(attempt.section, 'try-summary', said)];
   showSheet(attempt);
   const lastOfSet = set.index === set.exercises.length - 1;
   const summaries = said === null ? [] : [said];
   if (lastOfSet && set.exercises.length > 1) {
     const whole = setSummaryWords(set.exercises.map((exercise) =>
       ({words: wordsOf(exercise), done: exercise.done})), set.level);
-    lowest = summaryLine(attempt.section, 'set-summary', whole);
+    told.push(summaryLine(attempt.section, 'set-summary', whole));
     summaries.push(whole);
   }
   help.putBack();
   state.setPhase('tried');
-  const nextLevel = allRight && set.exercises.length === 1 && set.level < highestLevel ? set.level + 1 : null;
+  const sheet = attempt.exercise.sheet;
+  const nextLevel = allRight && set.exercises.length === 1 && sheet ? nextLevelOf(sheet, set.level) : null;
   runEnd.showTryControls(!lastOfSet, nextLevel);
-  runEnd.say(refused ? 'This exercise could not be tried.' : 'Try sheet done.');
   if (said !== null) {
-    speech.speak([last, ...summaries].join(' '));
-    lowest?.scrollIntoView({block: 'nearest'});
+    told[told.length - 1].scrollIntoView({block: 'nearest'});
+    runEnd.focusNextTry(told.map((element) => element.id));
   } else {
+    runEnd.say('This exercise could not be tried.');
     (lastOfSet ? runEnd.again : runEnd.tryButtons.nextExercise).focus();
     speech.speak(refused + (summaries.length ? ' ' + summaries[0] : ''));
   }

@@ -21,6 +21,7 @@
  * @property {Exercise[]} exercises
  * @property {number} index the one on the page
  * @property {number} level
+ * @property {boolean} bound whether the level is fixed (a link named it): no picker
  * @property {string} note what the status line says of the set, or ''
  */
 
@@ -38,6 +39,7 @@
  * @property {number} current the blank being written, by its index
  * @property {HTMLElement | null} sheetShown the program's sheet, once shown
  * @property {boolean} live whether it is still the one on the page
+ * @property {HTMLElement | null} picker the level picker, while the level may still be chosen
  */
 
 export {};

@@ -11,7 +11,7 @@ import {mostExercises} from '../common/links/exercise-link.js';
 import {errorsOf, linesOf} from '../common/sheet/output.js';
 import {readSheet} from '../common/sheet/read.js';
 import {newExercise as drawExercise} from '../common/try/exercises.js';
-import {highestLevel, trySheet} from '../common/try/model.js';
+import {nextLevelOf, trySheet} from '../common/try/model.js';
 import {exerciseWords, numbersText} from '../common/try/words.js';
 import * as router from '../router.js';
 import {workOutOfSight} from '../run/out-of-sight.js';
@@ -24,7 +24,7 @@ import * as view from '../view/view.js';
 import * as end from './end.js';
 import * as help from './help.js';
 import {printable} from './print.js';
-import {drawSheet, levelPicker} from './sheet-view.js';
+import {checkButton, drawSheet, levelPicker, levelShown} from './sheet-view.js';
 import * as writing from './writing.js';
 
 /**
@@ -46,6 +46,14 @@ let shownCount = 0;
 writing.onDone((written, last) => {
   if (currentSet && written === attempt) {
     end.allWritten(currentSet, written, last);
+  }
+});
+// The level is locked once a figure is sent: a student cannot look at an
+// easier level's figures and come back.
+writing.onSent((written) => {
+  if (currentSet && written === attempt && written.picker) {
+    written.picker.replaceWith(levelShown(currentSet.level));
+    written.picker = null;
   }
 });
 
@@ -108,11 +116,11 @@ function leaveRun() {
 /**
  * @param {Exercise[]} exercises
  * @param {number} level
- * @param {string} [note]
+ * @param {{bound?: boolean, note?: string}} [how] bound: the level fixed (a link named it)
  */
-function begin(exercises, level, note) {
+function begin(exercises, level, how = {}) {
   /** @type {TrySet} */
-  const mine = {exercises, index: 0, level, note: note || ''};
+  const mine = {exercises, index: 0, level, bound: Boolean(how.bound), note: how.note || ''};
   currentSet = mine;
   state.setPhase('loading');
   prepare(exercises).then(() => {
@@ -137,8 +145,9 @@ function show(current) {
   section.className = 'try';
   section.dataset.numbers = each.numbers ? each.numbers.join(',') : each.text;
   section.dataset.level = String(current.level);
+  section.id = 'try-sheet-' + ++shownCount;
   const title = document.createElement('h2');
-  title.id = 'try-title-' + ++shownCount;
+  title.id = 'try-title-' + shownCount;
   const count = current.exercises.length;
   title.textContent = (count > 1 ? 'Exercise ' + (current.index + 1) + ' of ' + count : 'Try this sheet') + ': ' +
     (model ? exerciseWords(model.numbers) : each.text);
@@ -147,7 +156,7 @@ function show(current) {
   view.transcript.after(section);
   /** @type {Attempt} */
   const mine = {exercise: each, model, section, id: shownCount, inputs: [], laters: [], outcomes: [], judged: [],
-    current: 0, sheetShown: null, live: true};
+    current: 0, sheetShown: null, live: true, picker: null};
   attempt = mine;
   if (!model) {
     const refused = document.createElement('p');
@@ -158,7 +167,8 @@ function show(current) {
     return;
   }
   const drawn = drawSheet(model, (input) => writing.listen(mine, input));
-  section.append(levelPicker(current.level, chooseLevel), drawn.pre);
+  mine.picker = current.bound ? null : levelPicker(current.level, chooseLevel);
+  section.append(mine.picker ?? levelShown(current.level), drawn.pre, checkButton(() => writing.sendWritten(mine)));
   mine.inputs = drawn.inputs;
   mine.laters = drawn.laters;
   mine.outcomes = model.blanks.map(() => []);
@@ -226,8 +236,9 @@ export function openLink(found) {
     runs.start();
     return;
   }
-  begin(found.exercises.map((each) => exercise(each.text, each.numbers)), found.level, found.more
-    ? 'This link names more than ' + mostExercises + ' exercises: the first ' + mostExercises + ' are here.' : '');
+  begin(found.exercises.map((each) => exercise(each.text, each.numbers)), found.level, {bound: found.bound,
+    note: found.more ? 'This link names more than ' + mostExercises + ' exercises: the first ' + mostExercises +
+      ' are here.' : ''});
 }
 
 // A try sheet on the finished run's numbers: its sheet is withheld, not
@@ -245,8 +256,10 @@ export function fromRun() {
 
 /** @param {number} level */
 function newExerciseAt(level) {
+  const worked = attempt?.exercise.sheet ?? null;
   leave();
-  const picked = drawExercise(Math.random);
+  const picked = drawExercise(Math.random, worked && {number: Number(worked.number), power: Number(worked.power),
+    mod: Number(worked.mod)});
   const numbers = [picked.number, picked.power, picked.mod].map(String);
   begin([exercise(numbers.join(' '), numbers)], level);
 }
@@ -255,9 +268,12 @@ export function newExercise() {
   newExerciseAt(currentSet ? currentSet.level : chosenLevel);
 }
 
+// The level that Next level offers: the next that leaves other blanks.
 export function nextLevel() {
-  if (currentSet) {
-    chosenLevel = Math.min(highestLevel, currentSet.level + 1);
+  const sheet = attempt?.exercise.sheet;
+  const next = sheet && currentSet ? nextLevelOf(sheet, currentSet.level) : null;
+  if (next !== null) {
+    chosenLevel = next;
     newExerciseAt(chosenLevel);
   }
 }

@@ -131,7 +131,25 @@ export function levelPicker(current, chosen) {
   return picker;
 }
 
-// The level, as text, once the sheet is done.
+// Check, which sends what is written in the blank whose turn it is: for a
+// keyboard with no Enter (a phone's digit pad).  A tap on it leaves the
+// focus, and the keyboard, on the blank.
+/** @param {() => void} check */
+export function checkButton(check) {
+  const row = document.createElement('p');
+  row.className = 'try-check';
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.className = 'check';
+  button.textContent = 'Check';
+  button.addEventListener('mousedown', (event) => event.preventDefault());
+  button.addEventListener('click', check);
+  row.append(button);
+  return row;
+}
+
+// The level, as text: bound by a link, chosen and locked once a figure is
+// sent, or the sheet done.
 /** @param {number} level */
 export function levelShown(level) {
   const shown = document.createElement('p');

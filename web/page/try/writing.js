@@ -5,9 +5,9 @@
 // is told once every blank is written.
 
 import {worked, hint} from '../common/try/hints.js';
-import {judge, modFor} from '../common/try/judge.js';
+import {judgeBlank} from '../common/try/judge.js';
 import {shownAt} from '../common/try/model.js';
-import {question} from '../common/try/words.js';
+import {figureName, question} from '../common/try/words.js';
 import * as keepInView from '../view/in-view.js';
 import * as speech from '../view/speech.js';
 
@@ -18,6 +18,8 @@ import * as speech from '../view/speech.js';
 
 /** @type {(attempt: Attempt, last: string) => void} */
 let whenDone = () => {};
+/** @type {(attempt: Attempt) => void} */
+let whenSent = () => {};
 
 // done(attempt, last) once an attempt's every blank is written; last: how
 // the last one was judged, to be spoken first.
@@ -26,8 +28,16 @@ export function onDone(done) {
   whenDone = done;
 }
 
-// A blank's figure is sent with Enter, or by leaving the blank with
-// something new in it.
+// sent(attempt) each time a figure is judged (not a text that is no
+// whole number).
+/** @param {(attempt: Attempt) => void} sent */
+export function onSent(sent) {
+  whenSent = sent;
+}
+
+// A blank's figure is sent with Enter, or with Check (sendWritten).
+// Leaving the blank judges nothing: a student who taps elsewhere, or
+// scrolls to look at a row, keeps what was typed, unjudged.
 /**
  * @param {Attempt} attempt
  * @param {HTMLInputElement} input
@@ -39,7 +49,15 @@ export function listen(attempt, input) {
       send(attempt, input);
     }
   });
-  input.addEventListener('change', () => send(attempt, input));
+}
+
+// Check: what is written in the blank whose turn it is, sent.
+/** @param {Attempt} attempt */
+export function sendWritten(attempt) {
+  const input = attempt.inputs[attempt.current];
+  if (input) {
+    send(attempt, input);
+  }
 }
 
 // The blank at attempt.current becomes the one to write: the copies shown so
@@ -108,6 +126,18 @@ function tell(attempt, index, words, kind) {
   keepInView.soon();
 }
 
+// The words under a blank taken away, once they matter no more: a hint
+// once its figure is right, a note once the next figure is sent.  The
+// sheet keeps its lines, and its height.
+/**
+ * @param {Attempt} attempt
+ * @param {number} index
+ */
+function untell(attempt, index) {
+  document.getElementById('try-hint-' + attempt.id + '-' + index)?.remove();
+  attempt.inputs[index]?.removeAttribute('aria-describedby');
+}
+
 // A hint for the blank being written, heard once in every browser: the
 // blank is put back as a new one, described by its hint, which takes the
 // focus and so is read with it.  Neither a live region (heard again in
@@ -149,8 +179,8 @@ function mark(input, result) {
   sign.textContent = result === 'right' ? '\u2713' : result === 'wrong' ? '\u2717' : '\u2192';
 }
 
-// What the student wrote in a blank, judged, when it is sent (Enter) or
-// left with something new in it.
+// What the student wrote in a blank, judged, when it is sent (Enter, or
+// Check).
 /**
  * @param {Attempt} attempt
  * @param {HTMLInputElement} input
@@ -168,21 +198,25 @@ function send(attempt, input) {
     return;
   }
   const blank = model.blanks[index];
-  const verdict = judge(blank.value, typed, modFor(model, blank));
+  const verdict = judgeBlank(model, blank, typed);
   if (verdict.result === 'invalid') {
     tellAgain(attempt, index, verdict.note, 'invalid');
     return;
   }
+  whenSent(attempt);
+  untell(attempt, index - 1);
   attempt.judged[index] = typed;
   const outcomes = attempt.outcomes[index];
   outcomes.push(verdict.result);
   let said;
   let shownWords;
+  let outcome;
   if (verdict.result === 'right') {
     mark(input, 'right');
     input.readOnly = true;
     said = verdict.note || 'Right, ' + typed + '.';
-    shownWords = verdict.note || 'Right.';
+    shownWords = verdict.note;
+    outcome = outcomes.length === 1 ? 'right' : 'right at the second try';
   } else if (outcomes.length === 1) {
     mark(input, 'wrong');
     tellAgain(attempt, index, 'Not yet. ' + hint(model, blank), 'hint');
@@ -194,16 +228,22 @@ function send(attempt, input) {
     outcomes.push('shown');
     said = 'Shown: ' + worked(model, blank);
     shownWords = said;
+    outcome = 'shown';
   }
-  // Read again later, the blank says only what it asked.
-  input.setAttribute('aria-label', question(model, blank));
+  // Read again later, the blank says what it is, its figure and how it
+  // was judged: a read-only box's figure is not read out in browse mode.
+  input.setAttribute('aria-label', figureName(blank) + ': ' + input.value.trim() + ', ' + outcome);
   attempt.current++;
   // Its description changes once the focus has left it: changed while it
   // has the focus, Orca in Chromium reads it out again.
   const result = verdict.result;
   const judged = () => {
     openNextBlank(attempt, said);
-    tell(attempt, index, shownWords, result);
+    if (shownWords) {
+      tell(attempt, index, shownWords, result);
+    } else {
+      untell(attempt, index);
+    }
   };
   if (result === 'right') {
     judged();

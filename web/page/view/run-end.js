@@ -149,7 +149,23 @@ export function showTryControls(nextExercise, nextLevel) {
 }
 
 export function hideTryControls() {
-  tryButtons.newExercise.hidden = true;
-  tryButtons.nextExercise.hidden = true;
-  tryButtons.nextLevel.hidden = true;
+  for (const button of Object.values(tryButtons)) {
+    button.hidden = true;
+    button.removeAttribute('aria-describedby');
+  }
+}
+
+// The end of a try sheet: the control of what comes next (Next level,
+// else Next exercise, else New exercise) takes the focus, described by
+// what was told (ids of elements that hold it: the last figure's result,
+// the summaries), then by the status line, which says what follows; so
+// a screen reader names the next step with all that comes before it, in
+// order, as it names Run again at the end of a run.
+/** @param {string[]} told */
+export function focusNextTry(told) {
+  const next = !tryButtons.nextLevel.hidden ? tryButtons.nextLevel
+    : !tryButtons.nextExercise.hidden ? tryButtons.nextExercise : tryButtons.newExercise;
+  say('Try sheet done. Next: ' + (next.textContent || '') + ', or Run again.');
+  next.setAttribute('aria-describedby', [...told, 'status'].join(' '));
+  next.focus();
 }

@@ -7,8 +7,9 @@
  * @typedef {{text: string, numbers: string[] | null}} LinkedExercise
  *   text: as the link gives it; numbers: its three whole numbers, or null
  *   where it is not three whole numbers
- * @typedef {{exercises: LinkedExercise[], level: number, more: boolean}} TryLink
- *   more: whether the link held more exercises than are kept
+ * @typedef {{exercises: LinkedExercise[], level: number, bound: boolean, more: boolean}} TryLink
+ *   bound: whether the link names its level, which then binds; more:
+ *   whether the link held more exercises than are kept
  */
 
 // The most characters of an exercise that the line is given.
@@ -89,5 +90,6 @@ export function tryFrom(hash) {
     return {text: Array.from(numbers.join(' ').replace(/[\p{C}\p{Zl}\p{Zp}]/gu, '')).slice(0, longest).join(''),
       numbers: whole ? numbers : null};
   });
-  return {exercises: exercises, level: level ? Number(level[1]) : 1, more: all.length > mostExercises};
+  return {exercises: exercises, level: level ? Number(level[1]) : 1, bound: level !== null,
+    more: all.length > mostExercises};
 }

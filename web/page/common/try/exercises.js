@@ -1,25 +1,66 @@
-// New exercises of a size to work by hand.
+// New exercises of a size to work by hand, and worth working: each row of
+// the table and each product a figure to reckon, not one copied over and
+// over or a product by 0 or 1.
 
 // The ranges of "New exercise": small enough to be worked by hand in a few
 // minutes, large enough to need every step: a number of 2 to 30, a power of
 // 2 to 63 (up to six binary digits set), a mod of 3 to 40.
 export const ranges = {number: [2, 30], power: [2, 63], mod: [3, 40]};
 
-// A new exercise within the ranges, from random(), which gives numbers in
-// [0, 1) as Math.random does: a power with at least two 1 digits, so that
-// the chain has a product to work.
+/** @typedef {{number: number, power: number, mod: number}} Exercise */
+
+// The table's rows, each reduced as the sheet reduces it (row 1 as the
+// number's remainder): all small, so exact in a double.
+/** @param {Exercise} exercise */
+function rowsOf({number, mod}) {
+  const rows = [number % mod];
+  for (let k = 2; k <= 8; k++) {
+    rows.push(rows[k - 2] * rows[k - 2] % mod);
+  }
+  return rows;
+}
+
+// Why an exercise is not worth working, or null where it is: its power
+// has one 1 digit (no product to work), the number leaves 0 or ±1 (every
+// row 0, or 1), rows 2 to 8 are all one figure, or a row the power picks
+// is 0 or ±1 (a product by 0 or 1).
+/** @param {Exercise} exercise */
+export function poorIn(exercise) {
+  const {power, mod} = exercise;
+  const trivial = (/** @type {number} */ r) => r === 0 || r === 1 || r === mod - 1;
+  const rows = rowsOf(exercise);
+  if ((power & (power - 1)) === 0) {
+    return 'its power has one 1 digit';
+  }
+  if (trivial(rows[0])) {
+    return 'the number leaves ' + (rows[0] === mod - 1 ? -1 : rows[0]);
+  }
+  if (rows.slice(1).every((r) => r === rows[1])) {
+    return 'rows 2 to 8 are all ' + rows[1];
+  }
+  const picked = rows.findIndex((r, k) => (power >> k & 1) === 1 && trivial(r));
+  return picked >= 0 ? 'row ' + (picked + 1) + ', which the power picks, is ' + rows[picked] : null;
+}
+
+// A new exercise within the ranges and worth working, from random(), which
+// gives numbers in [0, 1) as Math.random does; never the one just worked
+// (previous), where one was.
 /**
  * @param {() => number} random
- * @returns {{number: number, power: number, mod: number}}
+ * @param {Exercise | null} [previous]
+ * @returns {Exercise}
  */
-export function newExercise(random) {
+export function newExercise(random, previous = null) {
   /** @param {number[]} range */
   function pick(range) {
     return range[0] + Math.floor(random() * (range[1] - range[0] + 1));
   }
-  let power = pick(ranges.power);
-  while ((power & (power - 1)) === 0) {
-    power = pick(ranges.power);
+  for (;;) {
+    const made = {number: pick(ranges.number), power: pick(ranges.power), mod: pick(ranges.mod)};
+    const again = previous !== null && made.number === previous.number && made.power === previous.power &&
+      made.mod === previous.mod;
+    if (!again && poorIn(made) === null) {
+      return made;
+    }
   }
-  return {number: pick(ranges.number), power, mod: pick(ranges.mod)};
 }

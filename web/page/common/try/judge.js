@@ -10,8 +10,9 @@ import {figureName} from './words.js';
  * @typedef {'invalid' | 'right' | 'wrong'} Verdict
  * @typedef {'right' | 'wrong' | 'shown'} Outcome what became of one try at a blank
  * @typedef {{result: Verdict, note: string}} Judged
- * @typedef {{right: number, total: number, slips: string[]}} Summary
- *   right: the figures right at the first try; slips: the others, by name
+ * @typedef {{right: number, second: number, shown: number, total: number, slips: string[]}} Summary
+ *   right: the figures right at the first try; second: right at the second;
+ *   shown: shown after two slips; slips: those not right at the first try, by name
  */
 
 // What the student wrote, judged against the sheet's figure: "invalid"
@@ -19,14 +20,17 @@ import {figureName} from './words.js';
 // "wrong"; a remainder congruent to the sheet's but of the other sign is
 // right, with a note of the sheet's own figure and why.  mod: the sheet's
 // mod, for a remainder; null for a figure that only the same figure
-// matches (a binary digit).
+// matches (a binary digit).  asTyped: the figure is row 1's, the number
+// as typed, which the sheet does not reduce: any remainder of it, of
+// either sign, is right, with a note that says so.
 /**
  * @param {string} expected
  * @param {string} typed
  * @param {bigint | null} mod
+ * @param {boolean} [asTyped]
  * @returns {Judged}
  */
-export function judge(expected, typed, mod) {
+export function judge(expected, typed, mod, asTyped = false) {
   const text = typed.trim().replace(/\u2212/g, '-');
   if (!/^-?\d+$/.test(text)) {
     // What was typed is said back, so that a second slip of the same kind
@@ -38,6 +42,10 @@ export function judge(expected, typed, mod) {
   const want = BigInt(expected);
   if (got === want) {
     return {result: 'right', note: ''};
+  }
+  if (asTyped && mod !== null && mod !== 0n && (got - want) % mod === 0n && abs(got) < abs(mod)) {
+    return {result: 'right', note: 'Right: row 1 is the number as typed, ' + figure(want) + ', which the sheet ' +
+      'writes here unreduced; ' + figure(got) + ' is the same remainder.'};
   }
   if (mod !== null && mod !== 0n && got !== 0n && want !== 0n && (got < 0n) !== (want < 0n) &&
       (got - want) % mod === 0n && abs(got) < abs(mod)) {
@@ -57,6 +65,27 @@ export function modFor(model, blank) {
   return blank.line.kind === 'binary' ? null : model.numbers.mod;
 }
 
+// What the student wrote in a blank, judged as its figure is: row 1's (the
+// number as typed) by its remainder whatever the sign.
+/**
+ * @param {TrySheet} model
+ * @param {Blank} blank
+ * @param {string} typed
+ */
+export function judgeBlank(model, blank, typed) {
+  return judge(blank.value, typed, modFor(model, blank), isRowOne(model, blank));
+}
+
+// Whether a blank's figure is row 1's, the number as typed: a factor of
+// the first product line that is the first row picked.
+/**
+ * @param {TrySheet} model
+ * @param {Blank} blank
+ */
+function isRowOne(model, blank) {
+  return blank.line.kind === 'product' && blank.line.place === 0 && model.sheet.picked[blank.piece.figure] === 1;
+}
+
 // The end of a try sheet.  outcomes: for each blank in order, its tries.
 /**
  * @param {Blank[]} blanks
@@ -64,15 +93,21 @@ export function modFor(model, blank) {
  * @returns {Summary}
  */
 export function summary(blanks, outcomes) {
-  let right = 0;
+  const counts = {right: 0, second: 0, shown: 0};
   /** @type {string[]} */
   const slips = [];
   blanks.forEach((blank, i) => {
-    if ((outcomes[i] || [])[0] === 'right') {
-      right++;
-    } else {
-      slips.push(figureName(blank));
+    const tries = outcomes[i] || [];
+    if (tries[0] === 'right') {
+      counts.right++;
+      return;
+    }
+    slips.push(figureName(blank));
+    if (tries.includes('shown')) {
+      counts.shown++;
+    } else if (tries[1] === 'right') {
+      counts.second++;
     }
   });
-  return {right, total: blanks.length, slips};
+  return {...counts, total: blanks.length, slips};
 }

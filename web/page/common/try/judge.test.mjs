@@ -5,11 +5,11 @@
 import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
 
-import {exercisesFrom, sheetOf} from '../native-sheets.mjs';
-import {newExercise, ranges} from './exercises.js';
+import {exercisesFrom, run, sheetOf} from '../native-sheets.mjs';
+import {newExercise, poorIn, ranges} from './exercises.js';
 import {hint, worked} from './hints.js';
-import {judge, modFor, summary} from './judge.js';
-import {trySheet} from './model.js';
+import {judge, judgeBlank, modFor, summary} from './judge.js';
+import {nextLevelOf, trySheet} from './model.js';
 import {figureName, question, setSummaryWords, summaryWords} from './words.js';
 
 const num = (text) => BigInt(text.replace(/[()]/g, ''));
@@ -39,6 +39,31 @@ describe('what the student writes', () => {
       assert.equal(got.result, result, `${JSON.stringify(typed)} for ${expected} modulo ${mod}`);
       assert.ok(got.note.includes(note), `${JSON.stringify(typed)}: "${got.note}"`);
     }
+  });
+
+  // Row 1 is the number as typed, unreduced: where a blank is its figure,
+  // any remainder of it is right whatever its sign, and the note says so.
+  test('row 1\'s figure judged by its remainder, of either sign', () => {
+    const cases = [
+      ['-10 1 7', '4', 'right'], ['-10 1 7', '-3', 'right'], ['-10 1 7', '-10', 'right'], ['-10 1 7', '3', 'wrong'],
+      ['10 1 7', '3', 'right'], ['10 1 7', '-4', 'right'], ['10 1 7', '10', 'right'], ['10 1 7', '17', 'wrong'],
+      ['10 5 7', '3', 'right'], ['10 5 7', '-4', 'right'],
+    ];
+    for (const [numbers, typed, result] of cases) {
+      const model = trySheet(sheetOf(numbers), 2);
+      const [first] = model.blanks;
+      const got = judgeBlank(model, first, typed);
+      assert.equal(got.result, result, `${numbers}: ${typed} for ${first.value}`);
+      if (result === 'right' && typed !== first.value) {
+        assert.match(got.note, /^Right: row 1 is the number as typed, -?10, which the sheet writes here unreduced; /,
+          `${numbers}: ${typed}`);
+      }
+    }
+    // A figure that is no row 1's keeps its own rule: 4 for 3^2 (mod 7)'s
+    // remainder 2 is wrong, and so is its other sign's rule for a copy.
+    const other = trySheet(sheetOf('3 5 7'), 3);
+    assert.equal(judgeBlank(other, other.blanks[0], '9').result, 'wrong');
+    assert.equal(judgeBlank(other, other.blanks[0], '-5').result, 'right');
   });
 
   test('a hint works its figure exactly, to the figure, and never gives it', () => {
@@ -83,8 +108,9 @@ describe('what the student writes', () => {
   test('the summary counts the figures right at the first try and names the others', () => {
     const model = trySheet(sheetOf('3 5 7'), 3);
     const blanks = model.blanks;
-    const outcomes = blanks.map((b, i) => (i === 1 ? ['wrong', 'right'] : i === 3 ? ['wrong', 'shown'] : ['right']));
-    assert.deepEqual(summary(blanks, outcomes), {right: blanks.length - 2, total: blanks.length,
+    const outcomes = blanks.map((b, i) => (i === 1 ? ['wrong', 'right'] : i === 3 ? ['wrong', 'wrong', 'shown']
+      : ['right']));
+    assert.deepEqual(summary(blanks, outcomes), {right: blanks.length - 2, second: 1, shown: 1, total: blanks.length,
       slips: ['row 3, the remainder', 'row 5, the remainder']});
     assert.deepEqual(trySheet(sheetOf('3 5 7'), 2).blanks.map(figureName),
       ['the first product line, the first figure', 'the first product line, factor 2',
@@ -108,35 +134,58 @@ describe('what the page says of a try sheet', () => {
     const negative = trySheet(sheetOf('-3 5 -7'), 3);
     assert.deepEqual(negative.blanks.slice(0, 2).map((blank) => question(negative, blank)),
       ['row 2, the remainder of -3 squared modulo -7', 'row 3, the remainder of 2 squared modulo -7']);
-    assert.equal(question(negative, negative.blanks.at(-1)), 'the answer: -3 to the power 5 modulo -7');
+    assert.equal(question(negative, negative.blanks.at(-1)), 'the answer: (-3) to the power 5 modulo -7');
+    // Power 0 picks no row: its chain starts from 1 by definition.
+    const none = trySheet(sheetOf('5 0 7'), 2);
+    assert.deepEqual(none.blanks.map((blank) => question(none, blank)),
+      ['the first product line, the chain\u2019s first figure: 1, as the power is 0',
+        'the answer: 5 to the power 0 modulo 7']);
+  });
+
+  test('the next level is the next that leaves other blanks on the sheet', () => {
+    const cases = [['3 5 7', [2, 3, 4, null]], ['14 8 7', [3, 3, 4, null]], ['5 0 7', [2, 3, 4, null]]];
+    for (const [numbers, next] of cases) {
+      const sheet = sheetOf(numbers);
+      assert.deepEqual([1, 2, 3, 4].map((level) => nextLevelOf(sheet, level)), next, numbers);
+    }
   });
 
   test('the summary, of a sheet and of a set, in words to copy to a teacher', () => {
     const numbers = {number: 7n, power: 123n, mod: 221n};
     const cases = [
-      [{right: 9, total: 9, slips: []}, '7 to the power 123 modulo 221, level 2: all 9 figures right at the first try.'],
-      [{right: 1, total: 1, slips: []}, '7 to the power 123 modulo 221, level 2: the one figure right at the first try.'],
-      [{right: 7, total: 9, slips: ['row 4, the remainder', 'the answer']},
-        '7 to the power 123 modulo 221, level 2: 7 of 9 figures right at the first try. ' +
+      [{right: 9, second: 0, shown: 0, total: 9, slips: []},
+        '7 to the power 123 modulo 221, level 2: all 9 figures right at the first try.'],
+      [{right: 2, second: 0, shown: 0, total: 2, slips: []},
+        '7 to the power 123 modulo 221, level 2: both figures right at the first try.'],
+      [{right: 1, second: 0, shown: 0, total: 1, slips: []},
+        '7 to the power 123 modulo 221, level 2: the one figure right at the first try.'],
+      [{right: 7, second: 2, shown: 0, total: 9, slips: ['row 4, the remainder', 'the answer']},
+        '7 to the power 123 modulo 221, level 2: 7 of 9 figures right at the first try, 2 at the second. ' +
         'Slips: row 4, the remainder; the answer.'],
-      [{right: 0, total: 2, slips: ['the sixth product line, the first figure', 'the answer']},
-        '7 to the power 123 modulo 221, level 2: 0 of 2 figures right at the first try. ' +
+      [{right: 0, second: 1, shown: 1, total: 2, slips: ['the sixth product line, the first figure', 'the answer']},
+        '7 to the power 123 modulo 221, level 2: 0 of 2 figures right at the first try, 1 at the second, 1 shown. ' +
         'Slips: the sixth product line, the first figure; the answer.'],
+      [{right: 3, second: 0, shown: 1, total: 4, slips: ['the answer']},
+        '7 to the power 123 modulo 221, level 2: 3 of 4 figures right at the first try, 1 shown. ' +
+        'Slips: the answer.'],
     ];
     for (const [done, words] of cases) {
       assert.equal(summaryWords(numbers, 2, done), words);
     }
+    assert.equal(summaryWords({number: -3n, power: 4n, mod: 7n}, 1, {right: 2, second: 0, shown: 0, total: 2, slips: []}),
+      '(-3) to the power 4 modulo 7, level 1: both figures right at the first try.');
     assert.equal(setSummaryWords([
-      {words: '3 to the power 5 modulo 7', done: {right: 4, total: 4, slips: []}},
-      {words: '7 to the power 123 modulo 221', done: {right: 3, total: 5, slips: ['row 2, the remainder', 'the answer']}},
+      {words: '3 to the power 5 modulo 7', done: {right: 4, second: 0, shown: 0, total: 4, slips: []}},
+      {words: '7 to the power 123 modulo 221', done: {right: 3, second: 1, shown: 1, total: 5,
+        slips: ['row 2, the remainder', 'the answer']}},
       {words: '2 10 0', done: null},
-    ], 3), 'The set, 3 exercises at level 3: 7 of 9 figures right at the first try. ' +
+    ], 3), 'The set, 3 exercises at level 3: 7 of 9 figures right at the first try, 1 at the second, 1 shown. ' +
       'Exercise 2 (7 to the power 123 modulo 221): row 2, the remainder, the answer. ' +
       'Exercise 3 (2 10 0) could not be worked.');
   });
 });
 
-test('a new exercise is one a student can work by hand, and the program works it', () => {
+test('a new exercise is worth working by hand, never the one just worked, and the program works it', () => {
   // The ranges a student works by hand, written out: a mod of 1 or 2, or
   // a power of 0 or 1, makes a sheet with nothing to work.
   assert.deepEqual(ranges, {number: [2, 30], power: [2, 63], mod: [3, 40]});
@@ -145,15 +194,40 @@ test('a new exercise is one a student can work by hand, and the program works it
     seed = (seed * 16807) % 2147483647;
     return (seed - 1) / 2147483646;
   };
-  for (let i = 0; i < 200; i++) {
-    const {number, power, mod} = newExercise(random);
-    for (const [name, value] of Object.entries({number, power, mod})) {
-      assert.ok(value >= ranges[name][0] && value <= ranges[name][1], `${name} ${value}`);
+  let previous = null;
+  for (let i = 0; i < 300; i++) {
+    const made = newExercise(random, previous);
+    const {number, power, mod} = made;
+    const where = `${number} ${power} ${mod}`;
+    for (const [name, value] of Object.entries(made)) {
+      assert.ok(value >= ranges[name][0] && value <= ranges[name][1], `${where}: ${name}`);
     }
-    assert.notEqual(power & (power - 1), 0, `power ${power} has one 1 digit`);
+    assert.notDeepEqual(made, previous, `${where} again`);
+    // The program's own sheet, read by the test: rows 2 to 8 not all one
+    // figure, the number's remainder and every picked row not 0 or ±1.
+    const lines = run(`${number} ${power} ${mod}`).lines;
+    const rows = lines.flatMap((line) => /= (-?\d+)$/.exec(line)?.slice(1) ?? []).map(Number);
+    const reduced = [number % mod, ...rows.slice(1, 8)];
+    const trivial = (r) => [0, 1, mod - 1].includes(r);
+    assert.ok(!trivial(reduced[0]), `${where}: the number leaves ${reduced[0]}`);
+    assert.ok(new Set(reduced.slice(1)).size > 1, `${where}: rows 2 to 8 all ${reduced[1]}`);
+    const picked = reduced.filter((_, k) => (power >> k) & 1);
+    assert.ok(picked.length >= 2 && !picked.some(trivial), `${where}: the picked rows ${picked}`);
+    assert.ok(trySheet(sheetOf(where), 4), where);
+    previous = made;
   }
-  for (const end of [0.5, 0.999999]) {
-    const {number, power, mod} = newExercise(() => end);
-    assert.ok(trySheet(sheetOf(`${number} ${power} ${mod}`), 4));
+  // What is refused, and why, on exercises written out.
+  const poor = [
+    [{number: 17, power: 43, mod: 4}, 'the number leaves 1'],
+    [{number: 24, power: 21, mod: 24}, 'the number leaves 0'],
+    [{number: 13, power: 5, mod: 14}, 'the number leaves -1'],
+    [{number: 2, power: 16, mod: 7}, 'its power has one 1 digit'],
+    [{number: 14, power: 19, mod: 28}, 'rows 2 to 8 are all 0'],
+    [{number: 4, power: 3, mod: 12}, 'rows 2 to 8 are all 4'],
+    [{number: 3, power: 5, mod: 10}, 'row 3, which the power picks, is 1'],
+    [{number: 3, power: 5, mod: 7}, null],
+  ];
+  for (const [exercise, why] of poor) {
+    assert.equal(poorIn(exercise), why, JSON.stringify(exercise));
   }
 });

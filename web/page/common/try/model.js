@@ -174,6 +174,23 @@ export function trySheet(sheet, level) {
   return {sheet, numbers: {number: sheet.number, power: sheet.power, mod: sheet.mod}, level, lines, blanks};
 }
 
+// The level after this one that leaves other blanks on this sheet, or
+// null where none does (a sheet whose chain is short may leave the same
+// blanks at two levels).
+/**
+ * @param {Sheet} sheet
+ * @param {number} level
+ */
+export function nextLevelOf(sheet, level) {
+  const keys = (/** @type {number} */ at) => (trySheet(sheet, at)?.blanks ?? []).map((blank) => blank.line.id + ':' + blank.piece.figure).join();
+  for (let next = level + 1; next <= highestLevel; next++) {
+    if (keys(next) !== keys(level)) {
+      return next;
+    }
+  }
+  return null;
+}
+
 // The line of a try sheet by its id.
 /**
  * @param {TrySheet} model

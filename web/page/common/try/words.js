@@ -2,7 +2,7 @@
 // an exercise in words, and the summaries of a sheet and of a set, as a
 // student can tell a teacher.
 
-import {figure} from '../sheet/figures.js';
+import {factor, figure} from '../sheet/figures.js';
 import {lineOf, ordinals, valuesOf} from './model.js';
 
 /**
@@ -51,6 +51,9 @@ export function question(model, blank) {
   default:
     break;
   }
+  if (line.place === 0 && model.sheet.picked.length === 0) {
+    return line.name + ', the chain\u2019s first figure: 1, as the power is 0';
+  }
   if (line.place === 0) {
     return line.name + ', factor ' + (blank.piece.figure + 1) + ' of ' + (values.length - 1) + ': the ' +
       ordinals[blank.piece.figure] + ' picked row\u2019s figure';
@@ -67,10 +70,12 @@ export function numbersText(numbers) {
   return [numbers.number, numbers.power, numbers.mod].map(figure).join(',');
 }
 
-// An exercise in words: "7 to the power 123 modulo 221".
+// An exercise in words: "7 to the power 123 modulo 221", a negative
+// number in brackets, as the sheet writes its power: "(-3) to the power 4
+// modulo 7" is (-3)^4, not -(3^4).
 /** @param {Numbers} numbers */
 export function exerciseWords(numbers) {
-  return figure(numbers.number) + ' to the power ' + figure(numbers.power) + ' modulo ' + figure(numbers.mod);
+  return factor(numbers.number) + ' to the power ' + figure(numbers.power) + ' modulo ' + figure(numbers.mod);
 }
 
 // A try sheet's summary in words a student can copy to a teacher:
@@ -82,11 +87,19 @@ export function exerciseWords(numbers) {
  * @param {Summary} done
  */
 export function summaryWords(numbers, level, done) {
-  const count = done.right === done.total
-    ? (done.total === 1 ? 'the one figure' : 'all ' + done.total + ' figures') + ' right at the first try.'
-    : done.right + ' of ' + done.total + ' figures right at the first try.';
+  const all = done.total === 1 ? 'the one figure' : done.total === 2 ? 'both figures' : 'all ' + done.total + ' figures';
+  const count = done.right === done.total ? all + ' right at the first try.'
+    : done.right + ' of ' + done.total + ' figures right at the first try' + later(done) + '.';
   const slips = done.slips.length > 0 ? ' Slips: ' + done.slips.join('; ') + '.' : '';
   return exerciseWords(numbers) + ', level ' + level + ': ' + count + slips;
+}
+
+// The figures not right at the first try, counted: ", 1 at the second,
+// 2 shown".
+/** @param {{second: number, shown: number}} done */
+function later(done) {
+  return (done.second > 0 ? ', ' + done.second + ' at the second' : '') +
+    (done.shown > 0 ? ', ' + done.shown + ' shown' : '');
 }
 
 // A set's summary: each exercise in words, with its try sheet's summary,
@@ -96,8 +109,7 @@ export function summaryWords(numbers, level, done) {
  * @param {number} level
  */
 export function setSummaryWords(exercises, level) {
-  let right = 0;
-  let total = 0;
+  const sum = {right: 0, second: 0, shown: 0, total: 0};
   /** @type {string[]} */
   const notes = [];
   exercises.forEach((exercise, i) => {
@@ -106,14 +118,16 @@ export function setSummaryWords(exercises, level) {
       notes.push(name + ' could not be worked');
       return;
     }
-    right += exercise.done.right;
-    total += exercise.done.total;
+    sum.right += exercise.done.right;
+    sum.second += exercise.done.second;
+    sum.shown += exercise.done.shown;
+    sum.total += exercise.done.total;
     if (exercise.done.slips.length > 0) {
       notes.push(name + ': ' + exercise.done.slips.join(', '));
     }
   });
-  const words = 'The set, ' + exercises.length + ' exercises at level ' + level + ': ' + right + ' of ' + total +
-    ' figures right at the first try.';
+  const words = 'The set, ' + exercises.length + ' exercises at level ' + level + ': ' + sum.right + ' of ' +
+    sum.total + ' figures right at the first try' + later(sum) + '.';
   return words + (notes.length > 0 ? ' ' + notes.map((note) => note.charAt(0).toUpperCase() + note.slice(1) + '.')
     .join(' ') : '');
 }
