@@ -31,7 +31,7 @@ export function misplacedLines(tab) {
       const walker = document.createTreeWalker(sheet, NodeFilter.SHOW_TEXT | NodeFilter.SHOW_ELEMENT, {
         acceptNode: (node) => {
           const element = node.nodeType === Node.ELEMENT_NODE ? node : node.parentElement;
-          if (element.closest('.end, .explain, .hint')) {
+          if (element.closest('.end, .explain, .hint, .unseen')) {
             return NodeFilter.FILTER_REJECT;
           }
           return node.nodeType === Node.TEXT_NODE || node.tagName === 'INPUT' ? NodeFilter.FILTER_ACCEPT

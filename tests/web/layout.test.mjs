@@ -131,6 +131,9 @@ for (const name of engineNames) {
           const input = '-2147483648 255 2147483647';
           const tab = await engine().open(tryLink(pageUrl, [input], 4), viewport);
           await tab.until('try');
+          const height = () => tab.evaluate(() => document.querySelector('main > .try .try-sheet')
+            .getBoundingClientRect().height);
+          const first = await height();
           const wrong = [...(await drawnWrong(tab, 'at the start', [])).filter((p) => !p.includes('not shown'))];
           const {blanks} = expectedBlanks(input, 4);
           for (const [i, blank] of blanks.entries()) {
@@ -143,6 +146,12 @@ for (const name of engineNames) {
             await write(tab, blank.value);
           }
           await tab.until('tried');
+          // The marks stay inside the lines: worked, the sheet is at most a
+          // quarter taller than it began.
+          const last = await height();
+          if (last > first * 1.25) {
+            wrong.push(`the worked sheet is ${last.toFixed(0)} px high, from ${first.toFixed(0)} px at the start`);
+          }
           await tab.evaluate(() => {
             document.querySelector('main > .tried-sheet + .explain').open = true;
           });

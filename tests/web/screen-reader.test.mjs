@@ -316,6 +316,33 @@ for (const name of ['firefox', 'chromium']) {
         assert.ok(!before.some((line) => line.includes(withheld)),
           `"${withheld}" was spoken while still blank; Orca said ${quote(before)}`);
       }
+      // At the end the next step has the focus, named with what came
+      // before it and what follows.
+      assert.equal(await page(() => document.activeElement?.id), 'new-exercise', 'the focus at the end');
+      assert.ok(heardAll.includes('Next: New exercise, or Run again.'), `what follows; Orca said ${quote(tried)}`);
+      // The worked sheet read back in browse mode: its title found as a
+      // heading (back from the next step), then a line at a time down to its
+      // summary: every written box heard with its figure and how it was
+      // judged, and said once wherever its line is read (Chromium's lines
+      // may be met twice on the way).
+      const title = desktop.said().length;
+      desktop.key('shift+h');
+      await hear(title, (line) => line.startsWith('Try this sheet: 3'), 'the try sheet\'s title, as a heading');
+      await desktop.quiet(300);
+      const back = desktop.said().length;
+      for (let i = 0; i < 30 && !spoken(desktop.said().slice(back)).some((line) => line.includes('figures right at the')); i++) {
+        const from = desktop.said().length;
+        desktop.key('Down');
+        await hear(from, () => true, 'the line below');
+        await desktop.quiet(300);
+      }
+      const readBack = spoken(desktop.said().slice(back));
+      for (const box of ['the first product line, the first figure: 3, right at the second try',
+        'the first product line, factor 2: 4, right', 'the second product line, the first figure: 5, shown',
+        'the answer: 5, right']) {
+        assert.ok(readBack.some((line) => line.includes(box)), `"${box}" never read back; Orca said ${quote(readBack)}`);
+        assert.ok(readBack.every((line) => count(line, box) <= 1), `"${box}" said twice; Orca said ${quote(readBack)}`);
+      }
     });
   });
 }

@@ -3,7 +3,7 @@
 // page, read through its test contract; and a figure written in the blank
 // that has the focus, as a student writes it.
 import {readSheet} from '../../web/page/common/sheet/read.js';
-import {shownAt, trySheet} from '../../web/page/common/try/model.js';
+import {nextLevelOf, shownAt, trySheet} from '../../web/page/common/try/model.js';
 import {runNative} from './driver/index.mjs';
 
 // The numbers of an exercise as a link names them: "7 123 221" is
@@ -28,6 +28,12 @@ export function expectedBlanks(input, level) {
     .filter((piece) => typeof piece !== 'string' && !piece.blank && !shownAt(model, piece, -1))
     .map((piece) => `${line.id}:${piece.figure}`));
   return {blanks, pending};
+}
+
+// The level that Next level offers after a sheet all right, or null, by
+// the page's own model.
+export function expectedNextLevel(input, level) {
+  return nextLevelOf(readSheet(runNative(`${input}\n`).out.split('\n')), level);
 }
 
 // A sheet line's figures as the sheet writes them, left to right: each
@@ -66,7 +72,7 @@ export function readTry(tab) {
           text += node.data;
         } else if (node.matches('input.blank')) {
           text += `[${node.value}]`;
-        } else if (!node.matches('.mark')) {
+        } else if (!node.matches('.mark, .written')) {
           text += node.textContent;
         }
       }

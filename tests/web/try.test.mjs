@@ -12,8 +12,9 @@ import {existsSync} from 'node:fs';
 import {describe} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
+import {poorIn} from '../../web/page/common/try/exercises.js';
 import {engineNames, pdfText, readEarlier, runNative, useEngine} from './driver/index.mjs';
-import {clearFocused, expectedBlanks, figuresIn, readTry, tryLink, write} from './try.mjs';
+import {clearFocused, expectedBlanks, expectedNextLevel, figuresIn, readTry, tryLink, write} from './try.mjs';
 
 const env = process.env;
 const pageUrl = env.MODPOW_WEB_PAGE ? pathToFileURL(env.MODPOW_WEB_PAGE).href : '';
@@ -154,6 +155,23 @@ for (const name of engineNames) {
               `${where}: "${end.summary}"`);
             // Every copy is in by now: the sheet is the program's, figure for figure.
             assert.ok(end.rows.every((row) => !row.includes('\u2026')), `${where}: a copy never came`);
+            // Each box read back as its figure and result, the box itself
+            // out of a screen reader's way; no line of words under a box
+            // right at the first try; the next step focused, and the
+            // summary told with what follows.
+            await tab.eventually(() => !document.querySelector('main > .try .written:empty'));
+            const boxes = await tab.evaluate(() => [...document.querySelectorAll('main > .try input.blank')]
+              .map((input) => ({hidden: input.getAttribute('aria-hidden'),
+                said: input.parentElement.querySelectorAll('.written')[[...input.parentElement
+                  .querySelectorAll('input.blank')].indexOf(input)].textContent})));
+            assert.ok(boxes.every((box, i) => box.hidden === 'true' && box.said.trim().endsWith(`: ${blanks[i].value}, right`)),
+              `${where}: ${JSON.stringify(boxes)}`);
+            assert.equal(await tab.evaluate(() => document.querySelectorAll('main > .try .hint').length), 0, where);
+            const next = await tab.evaluate(() => ({id: document.activeElement?.id,
+              told: document.getElementById('spoken').textContent}));
+            assert.equal(next.id, expectedNextLevel(input, level) === null ? 'new-exercise' : 'next-level', where);
+            assert.ok(next.told.includes(end.summary) && /Next: (Next level: \d|New exercise), or Run again\.$/.test(next.told),
+              `${where}: "${next.told}"`);
             // The program's own sheet, then its explanation.
             const shown = await tab.evaluate(() => {
               const sheet = document.querySelector('main > .tried-sheet');
@@ -556,6 +574,7 @@ for (const name of engineNames) {
         assert.ok(number >= 2 && number <= 30 && power >= 2 && power <= 63 && mod >= 3 && mod <= 40,
           `${pressed}: ${page.numbers}`);
         assert.notEqual(power & (power - 1), 0, `${pressed}: ${page.numbers} picks one row`);
+        assert.equal(poorIn({number, power, mod}), null, `${pressed}: ${page.numbers} is not worth working`);
         assert.equal(page.level, '2', pressed);
         if (pressed === 'Next level') {
           await tab.evaluate(() => {
@@ -566,6 +585,45 @@ for (const name of engineNames) {
             !document.querySelector('main > .try').testOld), 'New exercise made no new try sheet');
           assert.equal(await tab.evaluate(() => document.querySelectorAll('main > .try').length), 1);
         }
+      }
+      await tab.close();
+    });
+
+    // A teacher's key: each exercise's sheet as the program writes it, from
+    // the binary line to the answer, no prompt, no credit; offered by each
+    // try sheet; compact on paper.
+    check('an answer key: each sheet as the program writes it, with its answer, compact when printed', async (t) => {
+      const set = ['3 5 7', '2 3 100', '5 0 7'];
+      let tab = await open(tryLink(pageUrl, set, 2));
+      const offered = await tab.evaluate(() => document.querySelector('main > .try .key-link a').href);
+      assert.ok(offered.endsWith('#key=3,5,7;2,3,100;5,0,7'), offered);
+      await tab.close();
+      tab = await engine().open(offered, desktop);
+      assert.equal(await tab.until('answers'), 'answers');
+      const shown = await tab.evaluate(() => [...document.querySelectorAll('#answer-key .key-sheet')]
+        .map((part) => ({numbers: part.dataset.numbers, lines: part.querySelector('pre').textContent.split('\n')})));
+      assert.deepEqual(shown, set.map((input) => {
+        const [number, power, mod] = input.split(' ');
+        const answer = expectedBlanks(input, 1).blanks.at(-1).value;
+        return {numbers: input.split(' ').join(','), lines: [...workedLines(input), `${number}^${power} (mod ${mod}) = ${answer}`]};
+      }));
+      const words = await tab.text('#answer-key');
+      assert.doesNotMatch(words, /Please enter|Press any key|Tallowmere|Grammar School/);
+      if (!engine().can.print) {
+        t.skip(`${name}: its WebDriver has no print command; the key shown, not printed`);
+        await tab.close();
+        return;
+      }
+      const text = pdfText(await tab.pdf());
+      if (text !== null) {
+        const pages = text.split('\f').filter((page) => page.trim() !== '');
+        assert.ok(pages.length <= 2, `${pages.length} pages for three short exercises`);
+        for (const part of shown) {
+          for (const line of part.lines) {
+            assert.ok(flat(text).includes(flat(line)), `"${line}" not printed`);
+          }
+        }
+        assert.doesNotMatch(text, /Run again|Answer key, for teachers|Earlier sheets/);
       }
       await tab.close();
     });
@@ -587,6 +645,12 @@ for (const name of engineNames) {
       set.forEach((input, i) => {
         const [number, power, mod] = input.split(' ');
         assert.match(pages[i], new RegExp(`Exercise ${i + 1} of 2: ${number} to the power ${power} modulo ${mod}`));
+        // What a teacher hands out: who and when, the level, how, and
+        // room for the working.
+        for (const part of [/Name:.*Class:.*Date:/, /Level 3: the remainders of the rows of the table too\./,
+          /Write a figure in each box, from the top down/, /Working/]) {
+          assert.match(flat(pages[i]).normalize('NFKC'), part, `${input}: the worksheet`);
+        }
         assert.ok(flat(pages[i]).includes(`${number} (mod ${mod}) = ${number}`), `${input}: row 1`);
         for (const line of withheldLines(input, 3)) {
           assert.ok(!flat(pages[i]).includes(flat(line)), `${input}: "${line}" printed`);

@@ -1,13 +1,15 @@
 // The page's address: the one reader of it.  Its fragment names what the
 // page opens: an exercise (#sheet=7,123,221), whose numbers are offered
-// at a run's prompts, or try sheets (#try=...).  It never reaches a
-// server.
+// at a run's prompts, try sheets (#try=...) or their answer key
+// (#key=...).  It never reaches a server.
 
 import * as links from './common/links/exercise-link.js';
 
 /**
  * @typedef {import('./common/links/exercise-link.js').TryLink} TryLink
- * @typedef {{kind: 'try', link: TryLink} | {kind: 'sheet', numbers: string[]} | {kind: 'none'}} Route
+ * @typedef {{exercises: import('./common/links/exercise-link.js').LinkedExercise[], more: boolean}} KeyLink
+ * @typedef {{kind: 'try', link: TryLink} | {kind: 'key', link: KeyLink} | {kind: 'sheet', numbers: string[]}
+ *   | {kind: 'none'}} Route
  */
 
 /** @returns {Route} */
@@ -17,6 +19,10 @@ export function route() {
   if (link) {
     return {kind: 'try', link};
   }
+  const key = links.keyFrom(hash);
+  if (key) {
+    return {kind: 'key', link: key};
+  }
   const numbers = links.exerciseFrom(hash).split(' ').filter((piece) => piece !== '');
   return numbers.length > 0 ? {kind: 'sheet', numbers} : {kind: 'none'};
 }
@@ -25,6 +31,13 @@ export function route() {
 /** @param {(route: Route) => void} listener */
 export function onRoute(listener) {
   window.addEventListener('hashchange', () => listener(route()));
+}
+
+// This page's address for the answer key of a set, each exercise its
+// three numbers.
+/** @param {string[][]} exercises */
+export function keyLink(exercises) {
+  return links.keyLinkTo(location.href, exercises);
 }
 
 // This page's address for what was typed for a sheet, or ''.

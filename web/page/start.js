@@ -7,6 +7,7 @@ import * as router from './router.js';
 import * as lineDiscipline from './run/line.js';
 import * as runs from './run/run.js';
 import * as state from './state.js';
+import * as answerKey from './try/key.js';
 import * as trySheets from './try/set.js';
 import {copyText} from './view/copy.js';
 import * as earlierSheets from './view/earlier.js';
@@ -25,8 +26,9 @@ const send = byId('send');
 runEnd.again.addEventListener('click', () => {
   if (state.phase() === 'ended') {
     lineDiscipline.startNext();
-  } else if (trySheets.active()) {
+  } else if (trySheets.active() || answerKey.active()) {
     trySheets.leave();
+    answerKey.leave();
     lineDiscipline.startNext();
   }
 });
@@ -85,9 +87,17 @@ runEnd.tryButtons.nextExercise.addEventListener('click', trySheets.nextExercise)
 // leaves that for a run.
 router.onRoute((route) => {
   exercises.take(route.kind === 'sheet' ? route.numbers : []);
+  const keyShown = answerKey.active();
+  if (route.kind !== 'key') {
+    answerKey.leave();
+  }
   if (route.kind === 'try') {
     trySheets.openLink(route.link);
-  } else if (route.kind === 'sheet' && trySheets.active()) {
+  } else if (route.kind === 'key') {
+    trySheets.leave();
+    trySheets.leaveRun();
+    answerKey.open(route.link);
+  } else if (route.kind === 'sheet' && (trySheets.active() || keyShown)) {
     trySheets.leave();
     line.focus();
     runs.start();
@@ -103,6 +113,8 @@ exercises.take(first.kind === 'sheet' ? first.numbers : []);
 if (modpowProgram) {
   if (first.kind === 'try') {
     trySheets.openLink(first.link);
+  } else if (first.kind === 'key') {
+    answerKey.open(first.link);
   } else {
     runs.start();
   }

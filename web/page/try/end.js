@@ -78,21 +78,6 @@ function summaryLine(section, className, words) {
   return line;
 }
 
-// How the last figure was judged, to be told first of all at the end: in
-// a hidden element that only a description reads.
-/**
- * @param {HTMLElement} section
- * @param {string} words
- */
-function lastWords(section, words) {
-  const told = document.createElement('span');
-  told.id = 'try-last-' + section.id;
-  told.hidden = true;
-  told.textContent = words;
-  section.append(told);
-  return told;
-}
-
 // The end, for a try sheet done (its summary in words) or refused
 // (refused says why).
 // The focus stays on the last blank, where a screen reader is told how it
@@ -108,7 +93,7 @@ function lastWords(section, words) {
  */
 export function finished(set, attempt, refused, said, allRight, last) {
   /** @type {HTMLElement[]} */
-  const told = said === null ? [] : [lastWords(attempt.section, last), summaryLine(attempt.section, 'try-summary', said)];
+  const told = said === null ? [] : [summaryLine(attempt.section, 'try-summary', said)];
   showSheet(attempt);
   const lastOfSet = set.index === set.exercises.length - 1;
   const summaries = said === null ? [] : [said];
@@ -124,8 +109,18 @@ export function finished(set, attempt, refused, said, allRight, last) {
   const nextLevel = allRight && set.exercises.length === 1 && sheet ? nextLevelOf(sheet, set.level) : null;
   runEnd.showTryControls(!lastOfSet, nextLevel);
   if (said !== null) {
+    // The next step named as it takes the focus, then what was told, in
+    // order, and what follows, once the focus has been told (two frames
+    // on): described by them, a button was read twice by Orca in Chromium,
+    // once more as it went to browse mode; told in the same frame, the
+    // focus was not told at all there.
     told[told.length - 1].scrollIntoView({block: 'nearest'});
-    runEnd.focusNextTry(told.map((element) => element.id));
+    const follows = runEnd.focusNextTry();
+    requestAnimationFrame(() => requestAnimationFrame(() => {
+      if (attempt.live) {
+        speech.speak([last, ...summaries, follows].join(' '));
+      }
+    }));
   } else {
     runEnd.say('This exercise could not be tried.');
     (lastOfSet ? runEnd.again : runEnd.tryButtons.nextExercise).focus();

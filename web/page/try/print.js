@@ -1,9 +1,33 @@
 // Printed while a try sheet is being written, the page is the worksheets:
-// every exercise of the set at its level, each on a page of its own, each
-// blank (and each figure that copies one) an empty box.
+// every exercise of the set at its level, each on a page of its own, with
+// a line for the student's name, class and date, the level, how to work
+// it, each blank (and each figure that copies one) an empty box, and room
+// for the working.
 
+import {levels} from '../common/try/model.js';
 import {exerciseWords} from '../common/try/words.js';
 import {boxedLines} from './sheet-view.js';
+
+/**
+ * @param {string} tag
+ * @param {string} className
+ * @param {string} text
+ */
+function part(tag, className, text) {
+  const made = document.createElement(tag);
+  made.className = className;
+  made.textContent = text;
+  return made;
+}
+
+// Name, class and date, each with room to write it.
+function whoLine() {
+  const line = part('p', 'worksheet-who', '');
+  for (const field of ['Name', 'Class', 'Date']) {
+    line.append(part('span', 'field', field + ':'), part('span', 'write-in', ''));
+  }
+  return line;
+}
 
 /**
  * @typedef {import('./records.js').TrySet} TrySet
@@ -29,9 +53,13 @@ export function printable(set, modelOf, refusal) {
     const title = document.createElement('h2');
     title.textContent = (set.exercises.length > 1 ? 'Exercise ' + (i + 1) + ' of ' + set.exercises.length + ': ' : '') +
       (model ? exerciseWords(model.numbers) : exercise.text);
+    page.prepend(whoLine());
     page.append(title);
     if (model) {
-      page.append(boxedLines(model));
+      page.append(part('p', 'worksheet-level', 'Level ' + set.level + ': ' + levels[set.level - 1].blanks + '.'),
+        part('p', 'worksheet-how', 'Write a figure in each box, from the top down; work each square and product ' +
+          'in the room below.'),
+        boxedLines(model), part('div', 'worksheet-working', 'Working'));
     } else {
       const refused = document.createElement('p');
       refused.textContent = refusal(exercise);

@@ -99,9 +99,10 @@ function refusal(each) {
   return 'These numbers cannot be tried. ' + (said || 'The program did not work these numbers.');
 }
 
-// The page from a run on to try sheets: a run still going is stopped, and
-// a finished one goes to the earlier sheets, as Run again does.
-function leaveRun() {
+// The page from a run on to try sheets or a key: a run still going is
+// stopped, and a finished one goes to the earlier sheets, as Run again
+// does.
+export function leaveRun() {
   const run = runs.currentRun();
   if (state.running() && run) {
     run.interrupt();
@@ -168,7 +169,8 @@ function show(current) {
   }
   const drawn = drawSheet(model, (input) => writing.listen(mine, input));
   mine.picker = current.bound ? null : levelPicker(current.level, chooseLevel);
-  section.append(mine.picker ?? levelShown(current.level), drawn.pre, checkButton(() => writing.sendWritten(mine)));
+  section.append(mine.picker ?? levelShown(current.level), drawn.pre, checkButton(() => writing.sendWritten(mine)),
+    keyLinkOf(current));
   mine.inputs = drawn.inputs;
   mine.laters = drawn.laters;
   mine.outcomes = model.blanks.map(() => []);
@@ -180,6 +182,18 @@ function show(current) {
   const blanks = model.blanks.length;
   writing.openNextBlank(mine, title.textContent + ', level ' + current.level + ': ' + blanks +
     (blanks === 1 ? ' blank' : ' blanks') + '. Write each figure and press Enter.');
+}
+
+// For teachers: the link to the set's answer key, which prints compact.
+/** @param {TrySet} current */
+function keyLinkOf(current) {
+  const row = document.createElement('p');
+  row.className = 'key-link';
+  const link = document.createElement('a');
+  link.href = router.keyLink(current.exercises.flatMap((each) => (each.numbers ? [each.numbers] : [])));
+  link.textContent = 'Answer key, for teachers';
+  row.append(link);
+  return row;
 }
 
 // Changing the level starts the same exercise again with that level's

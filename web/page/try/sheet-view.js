@@ -59,7 +59,12 @@ export function drawSheet(model, listen) {
       const input = blankInput(model, inputs.length, line.kind === 'binary' ? 2 : width);
       listen(input);
       inputs.push(input);
-      return input;
+      // What a screen reader reads of the box once it is written.
+      const readBack = document.createElement('span');
+      readBack.className = 'unseen written';
+      const drawn = document.createDocumentFragment();
+      drawn.append(input, readBack);
+      return drawn;
     }
     const later = document.createElement('span');
     later.className = 'later';

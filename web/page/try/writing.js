@@ -163,6 +163,37 @@ function tellAgain(attempt, index, words, kind) {
   fresh.select();
 }
 
+// A box written: from now on part of the sheet's text, read back as its
+// figure and how it was judged ("row 3, the remainder: 4, right"), once,
+// as a line is read (its span drawn with it, try/sheet-view.js); the box
+// itself, done with, is out of a screen reader's way (an entry met while
+// reading would turn it to focus mode, and its figure is not read out
+// there).  A box before the last is done two frames after the focus has
+// left it, once that has been told: changed at once, Orca told nothing of
+// the next box.  The last is done at once, before the focus goes on to
+// what comes next: done later, Orca in Firefox took its caret back to it,
+// and in Chromium told nothing of the control that took the focus.
+/**
+ * @param {HTMLInputElement} input
+ * @param {string} words
+ * @param {boolean} now
+ */
+function written(input, words, now) {
+  const later = now ? (/** @type {() => void} */ then) => then()
+    : (/** @type {() => void} */ then) => requestAnimationFrame(() => requestAnimationFrame(then));
+  later(() => {
+    input.disabled = true;
+    input.setAttribute('aria-hidden', 'true');
+    let readBack = input.nextElementSibling;
+    while (readBack && !readBack.matches('.written')) {
+      readBack = readBack.nextElementSibling;
+    }
+    if (readBack) {
+      readBack.textContent = ' ' + words + ' ';
+    }
+  });
+}
+
 /**
  * @param {HTMLInputElement} input
  * @param {'right' | 'wrong' | 'shown'} result
@@ -230,19 +261,24 @@ function send(attempt, input) {
     shownWords = said;
     outcome = 'shown';
   }
-  // Read again later, the blank says what it is, its figure and how it
-  // was judged: a read-only box's figure is not read out in browse mode.
-  input.setAttribute('aria-label', figureName(blank) + ': ' + input.value.trim() + ', ' + outcome);
+  const readBack = figureName(blank) + ': ' + input.value.trim() + ', ' + outcome;
   attempt.current++;
   // Its description changes once the focus has left it: changed while it
   // has the focus, Orca in Chromium reads it out again.
   const result = verdict.result;
+  const last = attempt.current >= model.blanks.length;
   const judged = () => {
+    if (last) {
+      written(input, readBack, true);
+    }
     openNextBlank(attempt, said);
     if (shownWords) {
       tell(attempt, index, shownWords, result);
     } else {
       untell(attempt, index);
+    }
+    if (!last) {
+      written(input, readBack, false);
     }
   };
   if (result === 'right') {

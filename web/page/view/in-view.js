@@ -39,7 +39,7 @@ function reveal() {
     }
     return;
   }
-  if (now === 'tried') {
+  if (now === 'tried' || now === 'answers') {
     return;
   }
   const last = now === 'ended' ? lowestControl() : now === 'key' ? statusLine : entry;

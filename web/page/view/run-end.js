@@ -148,24 +148,26 @@ export function showTryControls(nextExercise, nextLevel) {
   }
 }
 
+// Run again alone: the way from an answer key to a run.
+export function showAgainAlone() {
+  hideTryControls();
+  again.hidden = false;
+}
+
 export function hideTryControls() {
   for (const button of Object.values(tryButtons)) {
     button.hidden = true;
-    button.removeAttribute('aria-describedby');
   }
 }
 
 // The end of a try sheet: the control of what comes next (Next level,
-// else Next exercise, else New exercise) takes the focus, described by
-// what was told (ids of elements that hold it: the last figure's result,
-// the summaries), then by the status line, which says what follows; so
-// a screen reader names the next step with all that comes before it, in
-// order, as it names Run again at the end of a run.
-/** @param {string[]} told */
-export function focusNextTry(told) {
+// else Next exercise, else New exercise) takes the focus; returns what
+// the status line says follows.
+export function focusNextTry() {
   const next = !tryButtons.nextLevel.hidden ? tryButtons.nextLevel
     : !tryButtons.nextExercise.hidden ? tryButtons.nextExercise : tryButtons.newExercise;
-  say('Try sheet done. Next: ' + (next.textContent || '') + ', or Run again.');
-  next.setAttribute('aria-describedby', [...told, 'status'].join(' '));
+  const words = 'Try sheet done. Next: ' + (next.textContent || '') + ', or Run again.';
+  say(words);
   next.focus();
+  return words;
 }

@@ -57,12 +57,30 @@ export function linkTo(href, typed) {
 // homework, each worked by hand.
 export const mostExercises = 20;
 
-// A try link's exercises and level: #try=3,5,7;7,123,221&level=2, each
-// exercise three whole numbers (digits, with one leading minus), the
-// level 1 to 4 (1 where it is missing or not one of them).  null where the
-// fragment is no try link.  Each exercise is {text, numbers}, numbers null
-// where the text is not three whole numbers; more is whether the link held
-// more exercises than are kept.
+// A set's exercises as a link names them, 3,5,7;7,123,221: each three
+// whole numbers (digits, with one leading minus), or refused; at most
+// mostExercises kept, and whether there were more.
+/** @param {string} set */
+function exercisesIn(set) {
+  const all = set.split(';').filter((piece) => piece !== '');
+  const exercises = all.slice(0, mostExercises).map((piece) => {
+    const numbers = piece.split(',').map((number) => {
+      try {
+        return decodeURIComponent(number).trim().replace(/\u2212/g, '-');
+      } catch (malformed) {
+        return '';
+      }
+    });
+    const whole = numbers.length === 3 && numbers.every((number) => /^-?\d{1,30}$/.test(number));
+    return {text: Array.from(numbers.join(' ').replace(/[\p{C}\p{Zl}\p{Zp}]/gu, '')).slice(0, longest).join(''),
+      numbers: whole ? numbers : null};
+  });
+  return {exercises, more: all.length > mostExercises};
+}
+
+// A try link's exercises and level: #try=3,5,7;7,123,221&level=2, the
+// level 1 to 4 (1 where it is missing or not one of them, and then not
+// bound).  null where the fragment is no try link.
 /**
  * @param {string} hash
  * @returns {TryLink | null}
@@ -73,23 +91,27 @@ export function tryFrom(hash) {
     return null;
   }
   const level = /&level=([1-4])(?:&|$)/.exec(found[2]);
-  const all = found[1].split(';').filter(function (piece) {
-    return piece !== '';
-  });
-  const exercises = all.slice(0, mostExercises).map(function (piece) {
-    const numbers = piece.split(',').map(function (number) {
-      try {
-        return decodeURIComponent(number).trim().replace(/\u2212/g, '-');
-      } catch (malformed) {
-        return '';
-      }
-    });
-    const whole = numbers.length === 3 && numbers.every(function (number) {
-      return /^-?\d{1,30}$/.test(number);
-    });
-    return {text: Array.from(numbers.join(' ').replace(/[\p{C}\p{Zl}\p{Zp}]/gu, '')).slice(0, longest).join(''),
-      numbers: whole ? numbers : null};
-  });
-  return {exercises: exercises, level: level ? Number(level[1]) : 1, bound: level !== null,
-    more: all.length > mostExercises};
+  return {...exercisesIn(found[1]), level: level ? Number(level[1]) : 1, bound: level !== null};
+}
+
+// An answer key's exercises: #key= and a set as a try link names it.  null
+// where the fragment is no key link.
+/**
+ * @param {string} hash
+ * @returns {{exercises: LinkedExercise[], more: boolean} | null}
+ */
+export function keyFrom(hash) {
+  const found = /^#key=([^#&]*)((?:&[^#&]*)*)$/.exec(hash);
+  return found ? exercisesIn(found[1]) : null;
+}
+
+// The address (href, its fragment replaced) of the answer key of a set of
+// exercises, each its three numbers.
+/**
+ * @param {string} href
+ * @param {string[][]} exercises
+ */
+export function keyLinkTo(href, exercises) {
+  return href.replace(/#.*$/, '') + '#key=' +
+    exercises.map((numbers) => numbers.map(encodeURIComponent).join(',')).join(';');
 }

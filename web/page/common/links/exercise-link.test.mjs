@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {exerciseFrom, linkTo, mostExercises, tryFrom} from './exercise-link.js';
+import {exerciseFrom, keyFrom, keyLinkTo, linkTo, mostExercises, tryFrom} from './exercise-link.js';
 
 test('a fragment gives the numbers it names, as one line of text', () => {
   const cases = [
@@ -74,7 +74,7 @@ test('a try link gives its exercises, each three whole numbers or refused, and i
     ['#try=', [], 1],
   ];
   for (const [hash, exercises, level] of cases) {
-    assert.deepEqual(tryFrom(hash), {exercises, level, more: false}, hash);
+    assert.deepEqual(tryFrom(hash), {exercises, level, bound: /&level=[1-4](&|$)/.test(hash), more: false}, hash);
   }
   for (const hash of ['#sheet=3,5,7', '#try', '#try=3,5,7#x', '', '#trying=3,5,7']) {
     assert.equal(tryFrom(hash), null, hash);
@@ -91,4 +91,18 @@ test('a set keeps its first exercises and says when it had more, and only then',
     assert.deepEqual(found.exercises[0].numbers, ['2', '5', '7']);
     assert.deepEqual(found.exercises.at(-1).numbers, [String(kept + 1), '5', '7']);
   }
+});
+
+test('an answer key link names a set as a try link does, and the link made for a set opens it', () => {
+  const ok = (...numbers) => ({text: numbers.join(' '), numbers});
+  assert.deepEqual(keyFrom('#key=3,5,7;-3,5,%E2%88%927;2,x,9'),
+    {exercises: [ok('3', '5', '7'), ok('-3', '5', '-7'), {text: '2 x 9', numbers: null}], more: false});
+  for (const hash of ['#try=3,5,7', '#key', '#sheet=3,5,7', '#key=3,5,7#x']) {
+    assert.equal(keyFrom(hash), null, hash);
+  }
+  const page = 'https://school.example/modpow-sheet.html';
+  const set = [['7', '123', '221'], ['-3', '5', '-7']];
+  const link = keyLinkTo(`${page}#try=7,123,221&level=2`, set);
+  assert.equal(link, `${page}#key=7,123,221;-3,5,-7`);
+  assert.deepEqual(keyFrom(new URL(link).hash).exercises.map((each) => each.numbers), set);
 });
