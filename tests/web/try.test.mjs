@@ -167,6 +167,7 @@ for (const name of engineNames) {
             assert.ok(boxes.every((box, i) => box.hidden === 'true' && box.said.trim().endsWith(`: ${blanks[i].value}, right`)),
               `${where}: ${JSON.stringify(boxes)}`);
             assert.equal(await tab.evaluate(() => document.querySelectorAll('main > .try .hint').length), 0, where);
+            await tab.eventually(() => /Next: /.test(document.getElementById('spoken').textContent));
             const next = await tab.evaluate(() => ({id: document.activeElement?.id,
               told: document.getElementById('spoken').textContent}));
             assert.equal(next.id, expectedNextLevel(input, level) === null ? 'new-exercise' : 'next-level', where);
