@@ -642,7 +642,10 @@ for (const name of engineNames) {
         return;
       }
       const pages = text.split('\f').filter((page) => page.trim() !== '');
+      // One page an exercise, none spilling over (pdftotext ends each page,
+      // even one with no text, with a form feed).
       assert.equal(pages.length, 2, text);
+      assert.equal(text.split('\f').length - 1, 2, 'pages printed');
       set.forEach((input, i) => {
         const [number, power, mod] = input.split(' ');
         assert.match(pages[i], new RegExp(`Exercise ${i + 1} of 2: ${number} to the power ${power} modulo ${mod}`));
