@@ -8,13 +8,10 @@
 // earlier sheets, with the program's sheet for its numbers.
 
 import {mostExercises} from '../common/links/exercise-link.js';
-import {errorsOf, linesOf} from '../common/sheet/output.js';
-import {readSheet} from '../common/sheet/read.js';
 import {newExercise as drawExercise} from '../common/try/exercises.js';
 import {nextLevelOf, trySheet} from '../common/try/model.js';
 import {exerciseWords, numbersText} from '../common/try/words.js';
 import * as router from '../router.js';
-import {workOutOfSight} from '../run/out-of-sight.js';
 import {cannotStart} from '../run/program.js';
 import * as runs from '../run/run.js';
 import * as state from '../state.js';
@@ -24,6 +21,7 @@ import * as view from '../view/view.js';
 import * as end from './end.js';
 import * as help from './help.js';
 import {printable} from './print.js';
+import {exercise, prepare, refusal} from './set-exercises.js';
 import {checkButton, drawSheet, levelPicker, levelShown} from './sheet-view.js';
 import * as writing from './writing.js';
 
@@ -57,46 +55,9 @@ writing.onSent((written) => {
   }
 });
 
-/**
- * @param {string} text
- * @param {string[] | null} numbers
- * @returns {Exercise}
- */
-function exercise(text, numbers) {
-  return {text, numbers, output: null, status: null, sheet: null, explained: null, link: '', fromRun: false, done: null};
-}
-
-// Each exercise of the set worked out of sight, one after another.
-/** @param {Exercise[]} exercises */
-function prepare(exercises) {
-  return exercises.reduce((before, each) => before.then(() => {
-    const numbers = each.numbers;
-    if (each.output || !numbers) {
-      return;
-    }
-    return workOutOfSight(numbers).then((worked) => {
-      each.output = worked.output;
-      each.status = worked.status;
-      each.sheet = worked.status === 0 ? readSheet(linesOf(worked.output)) : null;
-      each.link = router.sheetLink(numbers.join(' '));
-    });
-  }), Promise.resolve());
-}
-
 /** @param {Exercise} each */
 function modelOf(each) {
   return each.sheet && currentSet ? trySheet(each.sheet, currentSet.level) : null;
-}
-
-// That an exercise cannot be tried, and why: the program's own words
-// where it ran.
-/** @param {Exercise} each */
-function refusal(each) {
-  if (!each.numbers) {
-    return 'These numbers cannot be tried. This exercise is not three whole numbers: \u201c' + each.text + '\u201d.';
-  }
-  const said = each.output ? errorsOf(each.output) : '';
-  return 'These numbers cannot be tried. ' + (said || 'The program did not work these numbers.');
 }
 
 // The page from a run on to try sheets or a key: a run still going is
