@@ -629,6 +629,23 @@ for (const name of engineNames) {
       await tab.close();
     });
 
+    check('an answer key left for an address that names none: a run starts, and Run again leaves one too', async () => {
+      for (const leave of ['address', 'Run again']) {
+        const tab = await engine().open(`${pageUrl}#key=3,5,7`, desktop);
+        assert.equal(await tab.until('answers'), 'answers');
+        if (leave === 'address') {
+          await tab.evaluate(() => {
+            location.hash = '';
+          });
+        } else {
+          await tab.click('#again');
+        }
+        assert.equal(await tab.until('input'), 'input', leave);
+        assert.equal(await tab.evaluate(() => document.getElementById('answer-key') !== null), false, `${leave}: the key stays`);
+        await tab.close();
+      }
+    });
+
     check('printed while a set is open: each exercise a worksheet of its own, each blank an empty box', async (t) => {
       if (!engine().can.print) {
         t.skip(`${name}: its WebDriver has no print command; print not checked`);

@@ -97,7 +97,9 @@ router.onRoute((route) => {
     trySheets.leave();
     trySheets.leaveRun();
     answerKey.open(route.link);
-  } else if (route.kind === 'sheet' && (trySheets.active() || keyShown)) {
+  } else if (route.kind === 'sheet' && trySheets.active() || keyShown) {
+    // An exercise link leaves a try sheet for a run; any address but a
+    // key's leaves a key for one.
     trySheets.leave();
     line.focus();
     runs.start();
