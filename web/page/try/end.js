@@ -62,7 +62,8 @@ function showSheet(attempt) {
   attempt.sheetShown = shown;
 }
 
-// A summary on the page, which a keyboard can be sent back to.
+// A summary on the page, which a keyboard can be sent back to (Clear
+// sends the focus there).
 /**
  * @param {HTMLElement} section
  * @param {string} className
@@ -71,18 +72,14 @@ function showSheet(attempt) {
 function summaryLine(section, className, words) {
   const line = document.createElement('p');
   line.className = className;
-  line.id = className + '-' + section.id;
   line.tabIndex = -1;
   line.textContent = words;
   section.append(line);
   return line;
 }
 
-// The end, for a try sheet done (its summary in words) or refused
-// (refused says why).
-// The focus stays on the last blank, where a screen reader is told how it
-// was judged (last), then the summary, in that order: a focus moved to the
-// summary would be read before the live region.
+// The end, for a try sheet done (said: its summary in words) or refused
+// (refused says why); last: how the last figure was judged.
 /**
  * @param {TrySet} set
  * @param {Attempt} attempt
@@ -92,15 +89,15 @@ function summaryLine(section, className, words) {
  * @param {string} last
  */
 export function finished(set, attempt, refused, said, allRight, last) {
-  /** @type {HTMLElement[]} */
-  const told = said === null ? [] : [summaryLine(attempt.section, 'try-summary', said)];
+  const summaries = said === null ? [] : [said];
+  /** @type {HTMLElement | null} */
+  let lowest = said === null ? null : summaryLine(attempt.section, 'try-summary', said);
   showSheet(attempt);
   const lastOfSet = set.index === set.exercises.length - 1;
-  const summaries = said === null ? [] : [said];
   if (lastOfSet && set.exercises.length > 1) {
     const whole = setSummaryWords(set.exercises.map((exercise) =>
       ({words: wordsOf(exercise), done: exercise.done})), set.level);
-    told.push(summaryLine(attempt.section, 'set-summary', whole));
+    lowest = summaryLine(attempt.section, 'set-summary', whole);
     summaries.push(whole);
   }
   help.putBack();
@@ -114,7 +111,7 @@ export function finished(set, attempt, refused, said, allRight, last) {
     // on): described by them, a button was read twice by Orca in Chromium,
     // once more as it went to browse mode; told in the same frame, the
     // focus was not told at all there.
-    told[told.length - 1].scrollIntoView({block: 'nearest'});
+    lowest?.scrollIntoView({block: 'nearest'});
     const follows = runEnd.focusNextTry();
     requestAnimationFrame(() => requestAnimationFrame(() => {
       if (attempt.live) {
