@@ -10,12 +10,14 @@ export const ranges = {number: [2, 30], power: [2, 63], mod: [3, 40]};
 /** @typedef {{number: number, power: number, mod: number}} Exercise */
 
 // The table's rows, each reduced as the sheet reduces it (row 1 as the
-// number's remainder): all small, so exact in a double.
+// number's remainder, of the number's sign), worked in BigInt: a class's
+// numbers may be large enough that a square passes 2^53.
 /** @param {Exercise} exercise */
 function rowsOf({number, mod}) {
-  const rows = [number % mod];
+  const m = BigInt(mod);
+  const rows = [BigInt(number) % m];
   for (let k = 2; k <= 8; k++) {
-    rows.push(rows[k - 2] * rows[k - 2] % mod);
+    rows.push(rows[k - 2] * rows[k - 2] % m);
   }
   return rows;
 }
@@ -23,17 +25,21 @@ function rowsOf({number, mod}) {
 // Why an exercise is not worth working, or null where it is: its power
 // has one 1 digit (no product to work), the number leaves 0 or ±1 (every
 // row 0, or 1), rows 2 to 8 are all one figure, or a row the power picks
-// is 0 or ±1 (a product by 0 or 1).
+// is 0 or ±1 (a product by 0 or 1).  Negative numbers and mods as the
+// sheet works them: a remainder of the number's sign, of the mod's size.
 /** @param {Exercise} exercise */
 export function poorIn(exercise) {
-  const {power, mod} = exercise;
-  const trivial = (/** @type {number} */ r) => r === 0 || r === 1 || r === mod - 1;
+  const {power} = exercise;
+  const size = BigInt(Math.abs(exercise.mod));
+  // A remainder's residue, 0 to size - 1, then as 0, 1 or -1 where it is one.
+  const residue = (/** @type {bigint} */ r) => (r % size + size) % size;
+  const trivial = (/** @type {bigint} */ r) => residue(r) <= 1n || residue(r) === size - 1n;
   const rows = rowsOf(exercise);
   if ((power & (power - 1)) === 0) {
     return 'its power has one 1 digit';
   }
   if (trivial(rows[0])) {
-    return 'the number leaves ' + (rows[0] === mod - 1 ? -1 : rows[0]);
+    return 'the number leaves ' + (residue(rows[0]) === size - 1n && size > 1n ? -1 : residue(rows[0]));
   }
   if (rows.slice(1).every((r) => r === rows[1])) {
     return 'rows 2 to 8 are all ' + rows[1];

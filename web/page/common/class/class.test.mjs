@@ -1,0 +1,264 @@
+// A teacher's class, in node: its links, each student's numbers from the
+// seed and the name, the result code and its checks, and the class table
+// read from codes, on the program's own sheets.
+import assert from 'node:assert/strict';
+import {describe, test} from 'node:test';
+
+import {run, sheetOf} from '../native-sheets.mjs';
+import {summary} from '../try/judge.js';
+import {trySheet} from '../try/model.js';
+import {exerciseWords, figureName} from '../try/words.js';
+import {decode, encode} from './code.js';
+import {plainName, studentSet} from './draw.js';
+import {addCodes, csvOf, outcomeOf, rowOf} from './results.js';
+import {alphabet, classFrom, classId, classLinkTo, defaults, problemsIn, seedFrom} from './settings.js';
+
+const page = 'https://school.example/maths/modpow-sheet.html';
+const settings = {...defaults, seed: 'K7Q2M9XA4B', count: 4, level: 2};
+
+describe('class links', () => {
+  test('a class link and the teacher\'s page give back the choices they were made from', () => {
+    const all = [settings, {...settings, negative: true, level: 4, count: 20, number: [0, 2147483647],
+      power: [0, 255], mod: [1, 2147483647]}];
+    for (const each of all) {
+      for (const kind of /** @type {const} */ (['class', 'teach'])) {
+        const link = classLinkTo(`${page}#try=3,5,7`, each, kind);
+        assert.ok(link.startsWith(`${page}#${kind}=${each.seed}&`), link);
+        assert.deepEqual(classFrom(link.slice(link.indexOf('#')), kind), {settings: each});
+      }
+    }
+    assert.equal(classFrom('#teach', 'teach'), null);
+    assert.equal(classFrom('#try=3,5,7'), null);
+  });
+
+  test('a link cut short or altered is broken, never a class of other choices', () => {
+    const hash = classLinkTo(page, settings).replace(/^[^#]*/, '');
+    const broken = [
+      hash.slice(0, -8), // cut short
+      hash.replace('count=4', 'count=21'),
+      hash.replace('count=4', 'count=0'),
+      hash.replace('power=2-63', 'power=2-256'),
+      hash.replace('mod=3-40', 'mod=0-40'),
+      hash.replace('mod=3-40', 'mod=40-3'),
+      hash.replace('number=2-30', 'number=2-2147483648'),
+      hash.replace('level=2', 'level=5'),
+      hash.replace('negative=0', 'negative=2'),
+      hash.replace('K7Q2M9XA4B', 'K7Q2'),
+      hash.replace('K7Q2M9XA4B', 'K7Q2M9XA4I'),
+      `${hash}&more=1`,
+    ];
+    for (const each of broken) {
+      assert.deepEqual(classFrom(each), {broken: true}, each);
+    }
+  });
+
+  test('the form\'s choices: each field that cannot make a class is named', () => {
+    const cases = [
+      [{}, []],
+      [{count: 0}, ['count']],
+      [{count: 2.5}, ['count']],
+      [{number: [30, 2]}, ['number-max']],
+      [{power: [0, 300]}, ['power-min']],
+      [{mod: [0, 5]}, ['mod-min']],
+      [{mod: [5, 5], level: 0}, ['level']],
+      [{number: [NaN, 3], power: [9, 8]}, ['number-min', 'power-max']],
+    ];
+    for (const [change, fields] of cases) {
+      assert.deepEqual(problemsIn({...defaults, ...change}).map((problem) => problem.field), fields,
+        JSON.stringify(change));
+    }
+  });
+
+  test('a seed is ten letters of the code alphabet, all its 50 bits used, and the class id follows every choice', () => {
+    const seed = seedFrom(new Uint32Array([0xffffffff, 0]));
+    assert.equal(seed, 'ZZZZZ00000');
+    assert.equal(seedFrom(new Uint32Array([1, 1 << 24])), '100000000G');
+    assert.ok([...seedFrom(new Uint32Array([123456789, 987654321]))].every((c) => alphabet.includes(c)));
+    const ids = new Set([settings, {...settings, seed: 'K7Q2M9XA4C'}, {...settings, level: 3},
+      {...settings, negative: true}, {...settings, mod: [3, 41]}].map(classId));
+    assert.equal(ids.size, 5);
+  });
+});
+
+describe('each student\'s numbers', () => {
+  test('the same name gets the same set, however it is typed; another name or class, another set', () => {
+    const set = studentSet(settings, 'Ada Lovelace');
+    for (const typed of ['  ada   LOVELACE ', 'Ada\tLovelace', 'ADA LOVELACE']) {
+      assert.deepEqual(studentSet(settings, typed), set, typed);
+    }
+    // An accent typed as one character or as a letter and its mark.
+    assert.deepEqual(studentSet(settings, 'Jos\u00e9'), studentSet(settings, 'Jose\u0301'));
+    assert.equal(plainName(' Jose\u0301  D\u00cdAZ '), 'jos\u00e9 d\u00edaz');
+    assert.notDeepEqual(studentSet({...settings, seed: 'K7Q2M9XA4C'}, 'Ada Lovelace'), set);
+    const sets = new Set();
+    for (let i = 0; i < 300; i++) {
+      sets.add(JSON.stringify(studentSet(settings, `Student ${i}`)));
+    }
+    assert.equal(sets.size, 300, 'two names of 300 share a set');
+  });
+
+  test('every exercise is within the ranges, worth working, and the program works it', () => {
+    const classes = [
+      settings,
+      {...settings, seed: 'NEGATIVE01', negative: true, count: 6},
+      {...settings, seed: 'LARGE00001', number: [1000, 2147483647], power: [100, 255], mod: [1000, 2147483647]},
+    ];
+    for (const each of classes) {
+      const signs = new Set();
+      for (let i = 0; i < 12; i++) {
+        const set = studentSet(each, `Name ${i}`);
+        assert.equal(set?.length, each.count);
+        assert.equal(new Set(set.map(String)).size, set.length, `${set}: an exercise twice`);
+        for (const [number, power, mod] of set.map((numbers) => numbers.map(Number))) {
+          const where = `${number} ${power} ${mod}`;
+          const within = (value, [least, most]) => Math.abs(value) >= least && Math.abs(value) <= most;
+          assert.ok(within(number, each.number) && within(power, each.power) && within(mod, each.mod), where);
+          signs.add(Math.sign(number)).add(Math.sign(mod) * 2);
+          // The program's own sheet, read by the test: the number's
+          // remainder and every picked row not 0 or ±1 (of the mod's size),
+          // rows 2 to 8 not all one figure.
+          const lines = run(where).lines;
+          const rows = lines.flatMap((line) => /= (-?\d+)$/.exec(line)?.slice(1) ?? []).map(BigInt).slice(0, 8);
+          const size = BigInt(Math.abs(mod));
+          const trivial = (r) => [0n, 1n, size - 1n].includes((r % size + size) % size);
+          const reduced = [BigInt(number) % BigInt(mod), ...rows.slice(1)];
+          assert.ok(!trivial(reduced[0]), `${where}: the number leaves ${reduced[0]}`);
+          assert.ok(new Set(reduced.slice(1)).size > 1, `${where}: rows 2 to 8 all ${reduced[1]}`);
+          const picked = reduced.filter((_, k) => (power >> k) & 1);
+          assert.ok(picked.length >= 2 && !picked.some(trivial), `${where}: the picked rows ${picked}`);
+        }
+      }
+      assert.deepEqual([...signs].sort((a, b) => a - b), each.negative ? [-2, -1, 1, 2] : [1, 2], JSON.stringify(each));
+    }
+  });
+
+  test('ranges that leave nothing worth working make no set, and repeats only where they must', () => {
+    assert.equal(studentSet({...settings, mod: [2, 2]}, 'Ada'), null); // every remainder 0 or 1
+    assert.equal(studentSet({...settings, power: [0, 1]}, 'Ada'), null); // no product to work
+    // 3 to the power 3, 5 or 6 modulo 7 is all there is: four exercises
+    // hold all three and one of them again.
+    const few = studentSet({...settings, number: [3, 3], power: [3, 6], mod: [7, 7]}, 'Ada');
+    assert.deepEqual(new Set(few.map(String)), new Set(['3,3,7', '3,5,7', '3,6,7']));
+  });
+});
+
+// A student's own exercises at the class's level: their blanks, from the
+// program's sheets.
+function ownExercises(each, name) {
+  return studentSet(each, name).map((numbers) => {
+    const model = trySheet(sheetOf(numbers.join(' ')), each.level);
+    return {words: exerciseWords(model.numbers), blanks: model.blanks};
+  });
+}
+
+describe('result codes', () => {
+  const results = [
+    {classId: 0, day: '2025-01-01', name: 'Ada', exercises: [[0]]},
+    {classId: 0xfffff, day: '2026-12-31', name: 'Zo\u00eb \u674e \u{1F600}', exercises: [[0, 1, 2, 3], [3, 2, 1, 0, 0]]},
+    {classId: 12345, day: '2027-01-02', name: 'N'.repeat(40), exercises: Array.from({length: 20},
+      (_, i) => Array.from({length: 60}, (_, k) => (i + k) % 4))},
+  ];
+
+  test('a code gives back what it carries, typed in any case and in groups', () => {
+    for (const result of results) {
+      const code = encode(result);
+      assert.match(code, /^[0-9A-HJKMNP-TV-Z]+$/);
+      assert.deepEqual(decode(code), {result});
+      const grouped = code.toLowerCase().replace(/(.{4})/g, '$1 ').replace(/ (?=.)/, '-');
+      assert.deepEqual(decode(` ${grouped}\t`), {result}, grouped);
+    }
+    // A short set at a low level, with a short name, is a few dozen letters.
+    assert.ok(encode({classId: 1, day: '2027-01-02', name: 'Ada Lovelace',
+      exercises: Array(5).fill([0, 1, 0])}).length <= 45);
+  });
+
+  test('every letter changed, every two neighbours swapped, a letter lost or added: refused', () => {
+    for (const result of results.slice(0, 2)) {
+      const code = encode(result);
+      const altered = [];
+      for (let i = 0; i < code.length; i++) {
+        for (const c of alphabet) {
+          if (c !== code[i]) {
+            altered.push(code.slice(0, i) + c + code.slice(i + 1));
+          }
+        }
+        if (i + 1 < code.length && code[i] !== code[i + 1]) {
+          altered.push(code.slice(0, i) + code[i + 1] + code[i] + code.slice(i + 2));
+        }
+        altered.push(code.slice(0, i) + code.slice(i + 1));
+      }
+      altered.push(`${code}0`, code.slice(0, 11));
+      for (const each of altered) {
+        assert.ok('error' in decode(each), `${code} as ${each} was taken`);
+      }
+    }
+    const cases = [
+      [encode(results[0]).replace(/.$/, 'O'), /holds \u201cO\u201d/],
+      ['ABC', /too short/],
+      [encode(results[0]).replace(/^./, 'Z').slice(0, -2), /check letters/],
+    ];
+    for (const [code, why] of cases) {
+      assert.match(decode(code).error, why, code);
+    }
+  });
+});
+
+describe('the class table', () => {
+  const id = classId(settings);
+  const exercisesOf = (name) => ownExercises(settings, name);
+  // A student's code, each blank's tries as slip(exercise, blank) says.
+  const codeFor = (name, slip = () => ['right']) => {
+    const own = exercisesOf(name);
+    return encode({classId: id, day: '2027-01-02', name,
+      exercises: own.map((each, e) => each.blanks.map((_, b) => outcomeOf(slip(e, b))))});
+  };
+
+  test('a code is read against the student\'s own exercises: counts and slips as their try sheets summed them', () => {
+    const slip = (e, b) => (e === 1 && b === 0 ? ['wrong', 'right'] : e === 2 && b === 1 ? ['wrong', 'wrong', 'shown']
+      : ['right']);
+    const got = rowOf(codeFor('Ada Lovelace', slip), id, exercisesOf);
+    const own = exercisesOf('Ada Lovelace');
+    assert.deepEqual(got.row.exercises, own.map((each, e) => ({words: each.words,
+      done: summary(each.blanks, each.blanks.map((_, b) => slip(e, b)))})));
+    assert.deepEqual(got.row.exercises.map((each) => each.done.slips), [[], [figureName(own[1].blanks[0])],
+      [figureName(own[2].blanks[1])], []]);
+    const figures = own.reduce((sum, each) => sum + each.blanks.length, 0);
+    assert.deepEqual(got.row.total, {right: figures - 2, second: 1, shown: 1, total: figures});
+    assert.deepEqual([got.row.student, got.row.plain, got.row.day], ['Ada Lovelace', 'ada lovelace', '2027-01-02']);
+  });
+
+  test('a code of another class, or not this student\'s, is refused with why', () => {
+    const other = {...settings, seed: 'SECOND0001'};
+    const cases = [
+      [encode({classId: classId(other), day: '2027-01-02', name: 'Ada', exercises: [[0]]}), /another class/],
+      [encode({classId: id, day: '2027-01-02', name: 'Ada', exercises: [[0, 0]]}), /does not fit .* Ada\.$/],
+      ['ABCDEFGHJKMN', /check letters/],
+    ];
+    for (const [code, why] of cases) {
+      assert.match(rowOf(code, id, exercisesOf).error, why, code);
+    }
+  });
+
+  test('codes pasted: a student\'s newer code replaces their row; a refused line is named and adds nothing', () => {
+    const read = (code) => rowOf(code, id, exercisesOf);
+    const ada = codeFor('Ada');
+    const grace = codeFor('Grace', (e, b) => (b === 0 ? ['wrong', 'shown'] : ['right']));
+    const first = addCodes([], `${ada}\n\n  ${grace}  \n${ada.slice(1)}`, read);
+    assert.deepEqual(first.rows.map((row) => row.student), ['Ada', 'Grace']);
+    assert.deepEqual(first.refused.map((each) => each.line), [4]);
+    const again = addCodes(first.rows, codeFor(' ADA ', (e, b) => (b === 1 ? ['wrong', 'right'] : ['right'])), read);
+    assert.deepEqual(again.rows.map((row) => [row.student, row.total.second]), [['ADA', 4], ['Grace', 0]]);
+    assert.deepEqual(again.refused, []);
+  });
+
+  test('the CSV has a line a student, and keeps a name that looks like a formula as text', () => {
+    const read = (code) => rowOf(code, id, exercisesOf);
+    const {rows} = addCodes([], [codeFor('=HYPERLINK("x")'), codeFor('Smith, Jo')].join('\n'), read);
+    const lines = csvOf(rows, settings.count).split('\r\n');
+    assert.equal(lines.length, 4);
+    assert.match(lines[0], /^Student,Date,Right at the first try,At the second,Shown,Figures,Exercise 1,/);
+    assert.ok(lines[1].startsWith('"\'=HYPERLINK(""x"")",2027-01-02,'), lines[1]);
+    assert.ok(lines[2].startsWith('"Smith, Jo",2027-01-02,'), lines[2]);
+    assert.equal(lines[3], '');
+  });
+});

@@ -1,0 +1,131 @@
+// A class's results: a try sheet's tries as a code's outcomes, a code read
+// against the class (each student's own exercises and their blanks) into
+// a row of the class table, codes pasted many at once, and the table as
+// CSV for a gradebook.
+
+import {summary} from '../try/judge.js';
+import {decode} from './code.js';
+import {plainName, shownName} from './draw.js';
+
+/**
+ * @typedef {import('../try/judge.js').Outcome} TryOutcome
+ * @typedef {import('../try/judge.js').Summary} Summary
+ * @typedef {import('../try/model.js').Blank} Blank
+ * @typedef {import('./code.js').Outcome} Outcome
+ * @typedef {import('./code.js').Result} Result
+ * @typedef {{words: string, blanks: Blank[]}} ClassExercise a student's exercise: in words, and its blanks
+ * @typedef {object} Row a student's row of the class table
+ * @property {string} student the name, as shown
+ * @property {string} plain the name made plain: one row for each
+ * @property {string} day
+ * @property {{words: string, done: Summary}[]} exercises
+ * @property {{right: number, second: number, shown: number, total: number}} total
+ * @property {string} code
+ */
+
+// A blank's tries as its outcome in a code, as a try sheet's summary
+// counts them.
+/** @param {TryOutcome[]} tries */
+export function outcomeOf(tries) {
+  return tries[0] === 'right' ? 0 : tries.includes('shown') ? 2 : tries[1] === 'right' ? 1 : 3;
+}
+
+/** @type {TryOutcome[][]} */
+const triesOf = [['right'], ['wrong', 'right'], ['wrong', 'shown'], ['wrong']];
+
+// A code read as a row of the class whose id is classId: {row}, or {error}
+// in words.  exercisesOf(name) gives that student's exercises, or null
+// where the class makes none for the name.
+/**
+ * @param {string} code
+ * @param {number} classId
+ * @param {(name: string) => ClassExercise[] | null} exercisesOf
+ * @returns {{row: Row} | {error: string}}
+ */
+export function rowOf(code, classId, exercisesOf) {
+  const read = decode(code);
+  if ('error' in read) {
+    return read;
+  }
+  const result = read.result;
+  if (result.classId !== classId) {
+    return {error: 'it is from another class link, not this one.'};
+  }
+  const own = exercisesOf(result.name);
+  if (!own || own.length !== result.exercises.length ||
+    own.some((each, i) => each.blanks.length !== result.exercises[i].length)) {
+    return {error: 'it does not fit the exercises this class gives ' + result.name + '.'};
+  }
+  const exercises = own.map((each, i) => ({words: each.words,
+    done: summary(each.blanks, result.exercises[i].map((outcome) => triesOf[outcome]))}));
+  const total = {right: 0, second: 0, shown: 0, total: 0};
+  for (const {done} of exercises) {
+    total.right += done.right;
+    total.second += done.second;
+    total.shown += done.shown;
+    total.total += done.total;
+  }
+  return {row: {student: shownName(result.name), plain: plainName(result.name), day: result.day, exercises, total,
+    code: code.replace(/[\s-]/g, '').toUpperCase()}};
+}
+
+// Codes pasted or typed, one or many a line (spaces within a code are
+// its own), added to the rows: a student's row replaced by a newer code,
+// never a second row.  Returns the rows and each refused line, by its
+// number, with why.
+/**
+ * @param {Row[]} rows
+ * @param {string} text
+ * @param {(code: string) => {row: Row} | {error: string}} read
+ */
+export function addCodes(rows, text, read) {
+  const next = [...rows];
+  /** @type {{line: number, why: string}[]} */
+  const refused = [];
+  text.split('\n').forEach((line, i) => {
+    if (line.trim() === '') {
+      return;
+    }
+    const got = read(line);
+    if ('error' in got) {
+      refused.push({line: i + 1, why: got.error});
+      return;
+    }
+    const at = next.findIndex((row) => row.plain === got.row.plain);
+    if (at >= 0) {
+      next[at] = got.row;
+    } else {
+      next.push(got.row);
+    }
+  });
+  return {rows: next, refused};
+}
+
+// A cell of CSV: quoted where it must be, and a text that a spreadsheet
+// would take as a formula (a name beginning =, +, - or @) kept as text.
+/** @param {string | number} value */
+function cell(value) {
+  let text = String(value);
+  if (typeof value === 'string' && /^[=+\-@\t\r]/.test(text)) {
+    text = '\'' + text;
+  }
+  return /[",\n\r]/.test(text) ? '"' + text.replace(/"/g, '""') + '"' : text;
+}
+
+// The table as CSV, a line a student: name, date, the whole set's counts,
+// then each exercise's counts and slips.
+/**
+ * @param {Row[]} rows
+ * @param {number} count the class's exercises
+ */
+export function csvOf(rows, count) {
+  const head = ['Student', 'Date', 'Right at the first try', 'At the second', 'Shown', 'Figures'];
+  for (let i = 1; i <= count; i++) {
+    head.push('Exercise ' + i, 'Exercise ' + i + ' right at the first try', 'Exercise ' + i + ' figures',
+      'Exercise ' + i + ' slips');
+  }
+  const lines = rows.map((row) => [row.student, row.day, row.total.right, row.total.second, row.total.shown,
+    row.total.total, ...row.exercises.flatMap(({words, done}) => [words, done.right, done.total,
+      done.slips.join('; ')])]);
+  return [head, ...lines].map((line) => line.map(cell).join(',')).join('\r\n') + '\r\n';
+}

@@ -1,0 +1,128 @@
+// A teacher's class, as its links carry it: how many exercises, the
+// ranges their numbers are drawn from, whether negative numbers and mods
+// come in, the level, and a seed, so that the same link always makes the
+// same class.  The class link (#class=SEED&count=5&...) is the students';
+// the teacher's page keeps the same choices in its own address
+// (#teach=SEED&...), so that a reload keeps the class.  Names are never in
+// a link.
+
+import {mostExercises} from '../links/exercise-link.js';
+
+/**
+ * @typedef {object} ClassSettings
+ * @property {string} seed letters and digits, the class's own
+ * @property {number} count exercises for each student, 1 to mostExercises
+ * @property {[number, number]} number the number's size, least and most
+ * @property {[number, number]} power the power, least and most, 0 to 255
+ * @property {[number, number]} mod the mod's size, least and most, never 0
+ * @property {boolean} negative whether a number and a mod may each be negative
+ * @property {number} level the try sheets' level, 1 to 4, bound
+ */
+
+// The largest size a number or a mod may be drawn at: the program's
+// numbers are 32-bit.
+export const largest = 2147483647;
+
+// The form's fields: each range's name, and the least and most that each
+// of its ends may be.
+export const rangeLimits = {number: [0, largest], power: [0, 255], mod: [1, largest]};
+
+/** @type {Omit<ClassSettings, 'seed'>} */
+export const defaults = {count: 5, number: [2, 30], power: [2, 63], mod: [3, 40], negative: false, level: 1};
+
+// The letters and digits of seeds and result codes: no I, L, O or U, which
+// are read for 1, 0 or V.
+export const alphabet = '0123456789ABCDEFGHJKMNPQRSTVWXYZ';
+
+const seedPattern = /^[0-9A-HJKMNP-TV-Z]{6,16}$/;
+
+// What is wrong with the choices, field by field ({field, words}), or
+// [] where they make a class.
+/** @param {Omit<ClassSettings, 'seed'>} choices */
+export function problemsIn(choices) {
+  /** @type {{field: string, words: string}[]} */
+  const problems = [];
+  if (!Number.isInteger(choices.count) || choices.count < 1 || choices.count > mostExercises) {
+    problems.push({field: 'count', words: 'The exercises for each student: a whole number from 1 to ' +
+      mostExercises + '.'});
+  }
+  for (const [name, [least, most]] of Object.entries(rangeLimits)) {
+    const range = /** @type {[number, number]} */ (choices[/** @type {'number' | 'power' | 'mod'} */ (name)]);
+    const what = name === 'number' ? 'The number' : name === 'power' ? 'The power' : 'The mod';
+    const whole = range.every((end) => Number.isInteger(end) && end >= least && end <= most);
+    if (!whole) {
+      problems.push({field: name + '-min', words: what + ': whole numbers from ' + least + ' to ' + most + '.'});
+    } else if (range[0] > range[1]) {
+      problems.push({field: name + '-max', words: what + ': the most may not be less than the least.'});
+    }
+  }
+  if (!Number.isInteger(choices.level) || choices.level < 1 || choices.level > 4) {
+    problems.push({field: 'level', words: 'The level: 1 to 4.'});
+  }
+  return problems;
+}
+
+// The settings' text in a link, after its seed, always in one order.
+/** @param {ClassSettings} settings */
+function query(settings) {
+  return settings.seed + '&count=' + settings.count + '&number=' + settings.number.join('-') +
+    '&power=' + settings.power.join('-') + '&mod=' + settings.mod.join('-') +
+    '&negative=' + (settings.negative ? 1 : 0) + '&level=' + settings.level;
+}
+
+// The address (href, its fragment replaced) of the class link, which the
+// students follow, or of the teacher's page for the class.
+/**
+ * @param {string} href
+ * @param {ClassSettings} settings
+ * @param {'class' | 'teach'} [kind]
+ */
+export function classLinkTo(href, settings, kind = 'class') {
+  return href.replace(/#.*$/, '') + '#' + kind + '=' + query(settings);
+}
+
+// The class a fragment names: {settings} for a whole class link (or, with
+// kind 'teach', the teacher's page of one), {broken: true} for one that
+// is cut short or altered, null for a fragment of another kind.
+/**
+ * @param {string} hash
+ * @param {'class' | 'teach'} [kind]
+ * @returns {{settings: ClassSettings} | {broken: true} | null}
+ */
+export function classFrom(hash, kind = 'class') {
+  if (!hash.startsWith('#' + kind + '=')) {
+    return null;
+  }
+  const found = new RegExp('^#' + kind + '=([^&#]*)&count=(\\d{1,3})&number=(\\d{1,10})-(\\d{1,10})' +
+    '&power=(\\d{1,3})-(\\d{1,3})&mod=(\\d{1,10})-(\\d{1,10})&negative=([01])&level=(\\d)$').exec(hash);
+  if (!found || !seedPattern.test(found[1])) {
+    return {broken: true};
+  }
+  const n = found.slice(2).map(Number);
+  /** @type {ClassSettings} */
+  const settings = {seed: found[1], count: n[0], number: [n[1], n[2]], power: [n[3], n[4]], mod: [n[5], n[6]],
+    negative: n[7] === 1, level: n[8]};
+  return problemsIn(settings).length === 0 ? {settings} : {broken: true};
+}
+
+// The class's id: 20 bits of its link's text, which a result code carries
+// so that the teacher's page refuses a code from another class.
+/** @param {ClassSettings} settings */
+export function classId(settings) {
+  let h = 0x811c9dc5;
+  for (const c of query(settings)) {
+    h = Math.imul(h ^ c.charCodeAt(0), 0x01000193);
+  }
+  return (h ^ h >>> 20) & 0xfffff;
+}
+
+// A new seed, from random 32-bit words (crypto.getRandomValues in the
+// page): ten letters and digits of the code alphabet, 50 bits.
+/** @param {Uint32Array} words at least two */
+export function seedFrom(words) {
+  let seed = '';
+  for (let i = 0; i < 10; i++) {
+    seed += alphabet[words[i < 5 ? 0 : 1] >>> i % 5 * 5 & 31];
+  }
+  return seed;
+}
