@@ -1,23 +1,38 @@
 // The page's address: the one reader of it.  Its fragment names what the
 // page opens: an exercise (#sheet=7,123,221), whose numbers are offered
 // at a run's prompts, try sheets (#try=...) or their answer key
-// (#key=...).  It never reaches a server.
+// (#key=...), the teacher's page (#teach, #teach=SEED&...) or a class link
+// (#class=SEED&...).  It never reaches a server.
 
+import {classFrom, classLinkTo} from './common/class/settings.js';
 import * as links from './common/links/exercise-link.js';
 
 /**
  * @typedef {import('./common/links/exercise-link.js').TryLink} TryLink
  * @typedef {{exercises: import('./common/links/exercise-link.js').LinkedExercise[], more: boolean}} KeyLink
+ * @typedef {import('./common/class/settings.js').ClassSettings} ClassSettings
  * @typedef {{kind: 'try', link: TryLink} | {kind: 'key', link: KeyLink} | {kind: 'sheet', numbers: string[]}
+ *   | {kind: 'teach', settings: ClassSettings | null} | {kind: 'class', link: {settings: ClassSettings} | {broken: true}}
  *   | {kind: 'none'}} Route
  */
 
 /** @returns {Route} */
 export function route() {
   const hash = location.hash;
-  const link = links.tryFrom(hash);
+  const tried = links.tryFrom(hash);
+  if (tried) {
+    return {kind: 'try', link: tried};
+  }
+  if (hash === '#teach') {
+    return {kind: 'teach', settings: null};
+  }
+  const teach = classFrom(hash, 'teach');
+  if (teach) {
+    return {kind: 'teach', settings: 'settings' in teach ? teach.settings : null};
+  }
+  const link = classFrom(hash);
   if (link) {
-    return {kind: 'try', link};
+    return {kind: 'class', link};
   }
   const key = links.keyFrom(hash);
   if (key) {
@@ -44,4 +59,11 @@ export function keyLink(exercises) {
 /** @param {string} typed */
 export function sheetLink(typed) {
   return links.linkTo(location.href, typed);
+}
+
+// The teacher's page of a class, as this page's address: followed, the
+// page shows it, and a reload comes back to it.
+/** @param {ClassSettings} settings */
+export function openTeach(settings) {
+  location.hash = classLinkTo('', settings, 'teach');
 }

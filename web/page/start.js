@@ -3,6 +3,8 @@
 // and what they import in turn, is the order in which the page's modules
 // run.
 
+import * as student from './class/student.js';
+import * as teach from './class/teach.js';
 import * as router from './router.js';
 import * as lineDiscipline from './run/line.js';
 import * as runs from './run/run.js';
@@ -26,9 +28,11 @@ const send = byId('send');
 runEnd.again.addEventListener('click', () => {
   if (state.phase() === 'ended') {
     lineDiscipline.startNext();
-  } else if (trySheets.active() || answerKey.active()) {
+  } else if (trySheets.active() || answerKey.active() || teach.active() || student.active()) {
     trySheets.leave();
     answerKey.leave();
+    teach.leave();
+    student.leave();
     lineDiscipline.startNext();
   }
 });
@@ -82,24 +86,46 @@ runEnd.tryButtons.newExercise.addEventListener('click', trySheets.newExercise);
 runEnd.tryButtons.nextLevel.addEventListener('click', trySheets.nextLevel);
 runEnd.tryButtons.nextExercise.addEventListener('click', trySheets.nextExercise);
 
+teach.onMade(router.openTeach);
+student.onStart(trySheets.openClass);
+
+// The page in place of a run: an answer key, the teacher's page or a class
+// link's name.
+/** @param {router.Route} route */
+function openInstead(route) {
+  if (route.kind === 'key') {
+    answerKey.open(route.link);
+  } else if (route.kind === 'teach') {
+    teach.open(route.settings);
+  } else if (route.kind === 'class') {
+    student.open(route.link);
+  }
+}
+
 // A try link opens its try sheet; an exercise link's numbers wait to be
 // offered on the line, and opened while a try sheet is on the page, it
 // leaves that for a run.
 router.onRoute((route) => {
   exercises.take(route.kind === 'sheet' ? route.numbers : []);
-  const keyShown = answerKey.active();
+  const insteadShown = answerKey.active() || teach.active() || student.active();
   if (route.kind !== 'key') {
     answerKey.leave();
   }
+  if (route.kind !== 'teach') {
+    teach.leave();
+  }
+  if (route.kind !== 'class') {
+    student.leave();
+  }
   if (route.kind === 'try') {
     trySheets.openLink(route.link);
-  } else if (route.kind === 'key') {
+  } else if (route.kind === 'key' || route.kind === 'teach' || route.kind === 'class') {
     trySheets.leave();
     trySheets.leaveRun();
-    answerKey.open(route.link);
-  } else if (route.kind === 'sheet' && trySheets.active() || keyShown) {
+    openInstead(route);
+  } else if (route.kind === 'sheet' && trySheets.active() || insteadShown) {
     // An exercise link leaves a try sheet for a run; any address but a
-    // key's leaves a key for one.
+    // key's leaves a key (or the teacher's page, or a class's name) for one.
     trySheets.leave();
     line.focus();
     runs.start();
@@ -115,8 +141,8 @@ exercises.take(first.kind === 'sheet' ? first.numbers : []);
 if (modpowProgram) {
   if (first.kind === 'try') {
     trySheets.openLink(first.link);
-  } else if (first.kind === 'key') {
-    answerKey.open(first.link);
+  } else if (first.kind === 'key' || first.kind === 'teach' || first.kind === 'class') {
+    openInstead(first);
   } else {
     runs.start();
   }

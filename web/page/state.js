@@ -8,8 +8,9 @@
  * loading: a run or a try sheet being made; running: the program working;
  * input: it reads a line; key: its closing key wait; ended: the run is
  * over; try: a try sheet being written; tried: one done; answers: an
- * answer key on the page.
- * @typedef {'loading' | 'running' | 'input' | 'key' | 'ended' | 'try' | 'tried' | 'answers'} Phase
+ * answer key on the page; teach: the teacher's page; name: a class link
+ * asking for the student's name.
+ * @typedef {'loading' | 'running' | 'input' | 'key' | 'ended' | 'try' | 'tried' | 'answers' | 'teach' | 'name'} Phase
  */
 
 const body = document.body;

@@ -3,6 +3,7 @@
 // summary after its last exercise, the controls for what comes next, and
 // what the focus and a screen reader meet there.
 
+import {classResult} from '../class/result.js';
 import {nextLevelOf} from '../common/try/model.js';
 import {exerciseWords, setSummaryWords, summaryWords} from '../common/try/words.js';
 import {summary} from '../common/try/judge.js';
@@ -30,6 +31,7 @@ export function allWritten(set, attempt, last) {
   const model = /** @type {import('../common/try/model.js').TrySheet} */ (attempt.model);
   const sum = summary(model.blanks, attempt.outcomes);
   attempt.exercise.done = sum;
+  attempt.exercise.tries = attempt.outcomes;
   attempt.section.querySelector('.try-level')?.replaceWith(levelShown(set.level));
   attempt.section.querySelector('.try-check')?.remove();
   finished(set, attempt, null, summaryWords(model.numbers, set.level, sum), sum.right === sum.total, last);
@@ -100,11 +102,17 @@ export function finished(set, attempt, refused, said, allRight, last) {
     lowest = summaryLine(attempt.section, 'set-summary', whole);
     summaries.push(whole);
   }
+  const handIn = lastOfSet && set.student ? resultOf(set, set.student) : null;
+  if (handIn) {
+    attempt.section.append(handIn);
+    summaries.push('Your result to hand in is below.');
+  }
   help.putBack();
   state.setPhase('tried');
   const sheet = attempt.exercise.sheet;
-  const nextLevel = allRight && set.exercises.length === 1 && sheet ? nextLevelOf(sheet, set.level) : null;
-  runEnd.showTryControls(!lastOfSet, nextLevel);
+  const nextLevel = allRight && set.exercises.length === 1 && sheet && !set.student ? nextLevelOf(sheet, set.level)
+    : null;
+  runEnd.showTryControls(!lastOfSet, nextLevel, !set.student);
   if (said !== null) {
     // The next step named as it takes the focus, then what was told, in
     // order, and what follows, once the focus has been told (two frames
@@ -112,7 +120,7 @@ export function finished(set, attempt, refused, said, allRight, last) {
     // once more as it went to browse mode; told in the same frame, the
     // focus was not told at all there.
     lowest?.scrollIntoView({block: 'nearest'});
-    const follows = runEnd.focusNextTry();
+    const follows = handIn ? focusResult(handIn) : runEnd.focusNextTry();
     requestAnimationFrame(() => requestAnimationFrame(() => {
       if (attempt.live) {
         speech.speak([last, ...summaries, follows].join(' '));
@@ -123,4 +131,26 @@ export function finished(set, attempt, refused, said, allRight, last) {
     (lastOfSet ? runEnd.again : runEnd.tryButtons.nextExercise).focus();
     speech.speak(refused + (summaries.length ? ' ' + summaries[0] : ''));
   }
+}
+
+// A class set's result to hand in, from its exercises' tries.
+/**
+ * @param {TrySet} set
+ * @param {NonNullable<TrySet['student']>} student
+ */
+function resultOf(set, student) {
+  return classResult(student.settings, student.name, set.exercises.map((exercise) => ({
+    tries: exercise.tries ?? [],
+    summary: exercise.sheet && exercise.done ? summaryWords(exercise.sheet, set.level, exercise.done)
+      : exercise.text + ': not worked.'})));
+}
+
+// The end of a class set: Copy result takes the focus; returns what the
+// status line says follows.
+/** @param {HTMLElement} handIn */
+function focusResult(handIn) {
+  const words = 'Class set done. Next: Copy result, and hand it in.';
+  runEnd.say(words);
+  /** @type {HTMLElement} */ (handIn.querySelector('button')).focus();
+  return words;
 }

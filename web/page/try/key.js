@@ -35,12 +35,13 @@ function keyLines(worked) {
     ...sheet.rows.map((row) => row.line), ...sheet.products.map((line) => line.line), answer]};
 }
 
+// An exercise of a key: its title and its sheet, compact.
 /**
  * @param {import('../common/links/exercise-link.js').LinkedExercise} exercise
  * @param {number} index
  * @param {import('../run/out-of-sight.js').Worked | null} worked
  */
-function keySheet(exercise, index, worked) {
+export function keySheet(exercise, index, worked) {
   const part = document.createElement('section');
   part.className = 'key-sheet';
   part.dataset.numbers = exercise.numbers ? exercise.numbers.join(',') : exercise.text;

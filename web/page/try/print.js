@@ -20,11 +20,13 @@ function part(tag, className, text) {
   return made;
 }
 
-// Name, class and date, each with room to write it.
-function whoLine() {
+// Name, class and date, each with room to write it, or with the name
+// written in (a class's worksheets, one set a student).
+/** @param {string} name */
+function whoLine(name) {
   const line = part('p', 'worksheet-who', '');
   for (const field of ['Name', 'Class', 'Date']) {
-    line.append(part('span', 'field', field + ':'), part('span', 'write-in', ''));
+    line.append(part('span', 'field', field + ':'), part('span', 'write-in', field === 'Name' ? name : ''));
   }
   return line;
 }
@@ -38,14 +40,19 @@ function whoLine() {
 const worksheets = /** @type {HTMLElement} */ (document.getElementById('worksheets'));
 
 // modelOf(exercise): its try sheet at the set's level, or null;
-// refusal(exercise): why it cannot be tried.
+// refusal(exercise): why it cannot be tried; student: the name to write
+// in, or ''; after: whether the worksheets go after those already made
+// (a class's, a student after another), else in their place.
 /**
- * @param {TrySet} set
+ * @param {Pick<TrySet, 'exercises' | 'level'>} set
  * @param {(exercise: Exercise) => TrySheet | null} modelOf
  * @param {(exercise: Exercise) => string} refusal
+ * @param {{student?: string, after?: boolean}} [how]
  */
-export function printable(set, modelOf, refusal) {
-  worksheets.textContent = '';
+export function printable(set, modelOf, refusal, {student = '', after = false} = {}) {
+  if (!after) {
+    worksheets.textContent = '';
+  }
   set.exercises.forEach((exercise, i) => {
     const model = modelOf(exercise);
     const page = document.createElement('section');
@@ -53,7 +60,7 @@ export function printable(set, modelOf, refusal) {
     const title = document.createElement('h2');
     title.textContent = (set.exercises.length > 1 ? 'Exercise ' + (i + 1) + ' of ' + set.exercises.length + ': ' : '') +
       (model ? exerciseWords(model.numbers) : exercise.text);
-    page.prepend(whoLine());
+    page.prepend(whoLine(student));
     page.append(title);
     if (model) {
       page.append(part('p', 'worksheet-level', 'Level ' + set.level + ': ' + levels[set.level - 1].blanks + '.'),

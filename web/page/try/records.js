@@ -13,6 +13,7 @@
  * @property {string} link the program's sheet's own link
  * @property {boolean} fromRun whether it is a finished run's, withheld ("Try this sheet")
  * @property {import('../common/try/judge.js').Summary | null} done its summary, once tried
+ * @property {import('../common/try/judge.js').Outcome[][] | null} tries each blank's tries, once tried
  */
 
 /**
@@ -23,6 +24,8 @@
  * @property {number} level
  * @property {boolean} bound whether the level is fixed (a link named it): no picker
  * @property {string} note what the status line says of the set, or ''
+ * @property {{name: string, settings: import('../common/class/settings.js').ClassSettings} | null} student
+ *   a class set's student, whose result is made at its end; null for any other set
  */
 
 /**

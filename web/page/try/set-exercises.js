@@ -15,7 +15,8 @@ import {workOutOfSight} from '../run/out-of-sight.js';
  * @returns {Exercise}
  */
 export function exercise(text, numbers) {
-  return {text, numbers, output: null, status: null, sheet: null, explained: null, link: '', fromRun: false, done: null};
+  return {text, numbers, output: null, status: null, sheet: null, explained: null, link: '', fromRun: false, done: null,
+    tries: null};
 }
 
 // Each exercise of the set worked out of sight, one after another.

@@ -78,16 +78,18 @@ export function leaveRun() {
 /**
  * @param {Exercise[]} exercises
  * @param {number} level
- * @param {{bound?: boolean, note?: string}} [how] bound: the level fixed (a link named it)
+ * @param {{bound?: boolean, note?: string, student?: TrySet['student']}} [how] bound: the level fixed (a
+ *   link named it); student: a class set's
  */
 function begin(exercises, level, how = {}) {
   /** @type {TrySet} */
-  const mine = {exercises, index: 0, level, bound: Boolean(how.bound), note: how.note || ''};
+  const mine = {exercises, index: 0, level, bound: Boolean(how.bound), note: how.note || '',
+    student: how.student ?? null};
   currentSet = mine;
   state.setPhase('loading');
   prepare(exercises).then(() => {
     if (currentSet === mine) {
-      printable(mine, modelOf, refusal);
+      printable(mine, modelOf, refusal, {student: mine.student?.name});
       show(mine);
     }
   }, (error) => {
@@ -130,15 +132,16 @@ function show(current) {
   }
   const drawn = drawSheet(model, (input) => writing.listen(mine, input));
   mine.picker = current.bound ? null : levelPicker(current.level, chooseLevel);
+  // A class set links to no key: its student would find the answers there.
   section.append(mine.picker ?? levelShown(current.level), drawn.pre, checkButton(() => writing.sendWritten(mine)),
-    keyLinkOf(current));
+    ...current.student ? [] : [keyLinkOf(current)]);
   mine.inputs = drawn.inputs;
   mine.laters = drawn.laters;
   mine.outcomes = model.blanks.map(() => []);
   mine.judged = model.blanks.map(() => null);
   help.putAway();
   state.setPhase('try');
-  runEnd.showTryControls(false, null);
+  runEnd.showTryControls(false, null, !current.student);
   runEnd.say(current.note);
   const blanks = model.blanks.length;
   writing.openNextBlank(mine, title.textContent + ', level ' + current.level + ': ' + blanks +
@@ -169,7 +172,7 @@ function chooseLevel(level) {
   attempt.section.remove();
   attempt.live = false;
   attempt = null;
-  printable(currentSet, modelOf, refusal);
+  printable(currentSet, modelOf, refusal, {student: currentSet.student?.name});
   show(currentSet);
 }
 
@@ -214,6 +217,19 @@ export function openLink(found) {
   begin(found.exercises.map((each) => exercise(each.text, each.numbers)), found.level, {bound: found.bound,
     note: found.more ? 'This link names more than ' + mostExercises + ' exercises: the first ' + mostExercises +
       ' are here.' : ''});
+}
+
+// A student's own set of a class, at the class's level, bound.
+/**
+ * @param {import('../common/class/settings.js').ClassSettings} settings
+ * @param {string} name
+ * @param {string[][]} set
+ */
+export function openClass(settings, name, set) {
+  leave();
+  leaveRun();
+  begin(set.map((numbers) => exercise(numbers.join(' '), numbers)), settings.level, {bound: true,
+    note: name + '\u2019s class set.', student: {name, settings}});
 }
 
 // A try sheet on the finished run's numbers: its sheet is withheld, not

@@ -1,11 +1,14 @@
-// Copy: a sheet's text put on the clipboard, and a note that says whether
-// it went.
-const note = /** @type {HTMLElement} */ (document.getElementById('note'));
+// Copy: a text put on the clipboard (a sheet's, a link, a result), and a
+// note that says whether it went: by default the end controls' own.
+const endNote = /** @type {HTMLElement} */ (document.getElementById('note'));
 
 // Through the copy command where the browser allows it (it needs no
 // permission, from file:// too), else the clipboard API.
-/** @param {string} text */
-function copyText(text) {
+/**
+ * @param {string} text
+ * @param {{note?: HTMLElement, what?: string}} [where] the note to say it in, and what was copied
+ */
+function copyText(text, {note = endNote, what = 'Sheet'} = {}) {
   let copied = false;
   /** @param {ClipboardEvent} event */
   function onCopy(event) {
@@ -24,9 +27,10 @@ function copyText(text) {
   const done = copied ? Promise.resolve()
     : navigator.clipboard ? navigator.clipboard.writeText(text) : Promise.reject(new Error('no clipboard'));
   done.then(function () {
-    note.textContent = 'Sheet copied.';
+    note.textContent = what + ' copied.';
   }, function () {
-    note.textContent = 'This browser did not allow the copy: select the sheet and copy it instead.';
+    note.textContent = 'This browser did not allow the copy: select the ' + what.toLowerCase() +
+      ' and copy it instead.';
   });
 }
 

@@ -132,15 +132,17 @@ export function focusAgain() {
   again.focus({preventScroll: true});
 }
 
-// A try sheet's controls: Run again and New exercise always; Next
-// exercise where the set has more, Next level with the level it opens.
+// A try sheet's controls: Run again always, New exercise but in a class
+// set (which it would leave); Next exercise where the set has more, Next
+// level with the level it opens.
 /**
  * @param {boolean} nextExercise
  * @param {number | null} nextLevel
+ * @param {boolean} [newExercise]
  */
-export function showTryControls(nextExercise, nextLevel) {
+export function showTryControls(nextExercise, nextLevel, newExercise = true) {
   again.hidden = false;
-  tryButtons.newExercise.hidden = false;
+  tryButtons.newExercise.hidden = !newExercise;
   tryButtons.nextExercise.hidden = !nextExercise;
   tryButtons.nextLevel.hidden = nextLevel === null;
   if (nextLevel !== null) {

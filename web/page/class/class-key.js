@@ -1,0 +1,101 @@
+// For a teacher: the answer key of a class, each student's own exercises
+// with the program's sheet for each, compact, a student a page on paper;
+// and the worksheets of the whole class, each student's set with their
+// name written in.  The names come from the teacher's list and never
+// leave the page.
+
+import {plainName, shownName, studentSet} from '../common/class/draw.js';
+import {trySheet} from '../common/try/model.js';
+import {keySheet} from '../try/key.js';
+import {printable} from '../try/print.js';
+import {exercise, refusal} from '../try/set-exercises.js';
+import {workAll, workedNow} from './worked.js';
+
+/** @typedef {import('../common/class/settings.js').ClassSettings} ClassSettings */
+
+// The names of a list, one a line, each once (two lines of one plain
+// name are one student), as shown.
+/** @param {string} text */
+export function namesIn(text) {
+  /** @type {Map<string, string>} */
+  const names = new Map();
+  for (const line of text.split('\n')) {
+    const name = shownName(line);
+    if (name !== '' && !names.has(plainName(name))) {
+      names.set(plainName(name), name);
+    }
+  }
+  return [...names.values()];
+}
+
+// Each name's set, worked: [{name, set}], the set null where the class's
+// ranges make none.
+/**
+ * @param {ClassSettings} settings
+ * @param {string[]} names
+ */
+async function setsOf(settings, names) {
+  const sets = names.map((name) => ({name, set: studentSet(settings, name)}));
+  await workAll(sets.flatMap((each) => each.set ?? []));
+  return sets;
+}
+
+// The key of the names, as section#class-key: for each student an element
+// with data-student holding each exercise's sheet (data-numbers).
+/**
+ * @param {ClassSettings} settings
+ * @param {string[]} names
+ */
+export async function classKey(settings, names) {
+  const sets = await setsOf(settings, names);
+  const section = document.createElement('section');
+  section.id = 'class-key';
+  section.setAttribute('aria-labelledby', 'class-key-title');
+  const title = document.createElement('h2');
+  title.id = 'class-key-title';
+  title.tabIndex = -1;
+  title.textContent = 'Answer key: ' + names.length + (names.length === 1 ? ' student, ' : ' students, ') +
+    settings.count + (settings.count === 1 ? ' exercise each' : ' exercises each');
+  section.append(title);
+  for (const {name, set} of sets) {
+    const part = document.createElement('section');
+    part.className = 'student-key';
+    part.dataset.student = name;
+    const heading = document.createElement('h3');
+    heading.textContent = name;
+    part.append(heading);
+    if (!set) {
+      const none = document.createElement('p');
+      none.textContent = 'The class\u2019s ranges leave no exercise worth working.';
+      part.append(none);
+    }
+    (set ?? []).forEach((numbers, i) => {
+      const sheet = keySheet({text: numbers.join(' '), numbers}, i, workedNow(numbers)?.run ?? null);
+      sheet.querySelector('h3')?.replaceWith(Object.assign(document.createElement('h4'),
+        {textContent: sheet.querySelector('h3')?.textContent ?? ''}));
+      part.append(sheet);
+    });
+    section.append(part);
+  }
+  return section;
+}
+
+// The worksheets of the names, each student's set at the class's level
+// with their name on it, put where the page prints them.
+/**
+ * @param {ClassSettings} settings
+ * @param {string[]} names
+ */
+export async function classWorksheets(settings, names) {
+  const sets = await setsOf(settings, names);
+  sets.forEach(({name, set}, i) => {
+    const exercises = (set ?? []).map((numbers) => {
+      const each = exercise(numbers.join(' '), numbers);
+      const worked = workedNow(numbers);
+      return {...each, output: worked?.run.output ?? null, status: worked?.run.status ?? null,
+        sheet: worked?.sheet ?? null};
+    });
+    printable({exercises, level: settings.level}, (each) => (each.sheet ? trySheet(each.sheet, settings.level) : null),
+      refusal, {student: name, after: i > 0});
+  });
+}

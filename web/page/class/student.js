@@ -1,0 +1,100 @@
+// A class link, as a student meets it (#class=SEED&count=5&...): first
+// the name (input#student-name), and nothing else of the sheet until it is
+// given; then the student's own set, made from the link's seed and the
+// name, as try sheets at the class's level, bound.  Results handed in
+// before on this device are shown under the name.
+
+import {shownName, studentSet} from '../common/class/draw.js';
+import * as state from '../state.js';
+import * as runEnd from '../view/run-end.js';
+import {keptResults, resultElement} from './result.js';
+
+/** @typedef {import('../common/class/settings.js').ClassSettings} ClassSettings */
+
+/** @param {string} id */
+function byId(id) {
+  return /** @type {HTMLElement} */ (document.getElementById(id));
+}
+
+const section = byId('class-start');
+const about = byId('class-about');
+const form = /** @type {HTMLFormElement} */ (byId('name-form'));
+const nameBox = /** @type {HTMLInputElement} */ (byId('student-name'));
+const problem = byId('name-problem');
+const kept = byId('kept-results');
+
+/** @type {ClassSettings | null} */
+let shown = null;
+/** @type {(settings: ClassSettings, name: string, set: string[][]) => void} */
+let starting = () => undefined;
+
+// start(settings, name, set): the set begun as try sheets.
+/** @param {(settings: ClassSettings, name: string, set: string[][]) => void} start */
+export function onStart(start) {
+  starting = start;
+}
+
+form.addEventListener('submit', (event) => {
+  event.preventDefault();
+  if (!shown) {
+    return;
+  }
+  const name = shownName(nameBox.value);
+  if (name === '') {
+    problem.textContent = 'Type your name first, as your teacher knows it: it gives you your own numbers.';
+    nameBox.setAttribute('aria-invalid', 'true');
+    nameBox.focus();
+    return;
+  }
+  const set = studentSet(shown, name);
+  if (!set) {
+    problem.textContent = 'This class link\u2019s ranges leave no exercise worth working: ask your teacher for ' +
+      'another link.';
+    return;
+  }
+  const settings = shown;
+  leave();
+  starting(settings, name, set);
+});
+
+// The name asked for a class; broken: the link was cut short or altered.
+/** @param {{settings: ClassSettings} | {broken: true}} link */
+export function open(link) {
+  section.hidden = false;
+  problem.textContent = '';
+  nameBox.removeAttribute('aria-invalid');
+  kept.replaceChildren();
+  kept.hidden = true;
+  state.setPhase('name');
+  runEnd.showAgainAlone();
+  if (!('settings' in link)) {
+    shown = null;
+    about.textContent = 'This class link is not whole: it was cut short or changed. Ask your teacher for it again.';
+    form.hidden = true;
+    runEnd.say('This class link is not whole.');
+    return;
+  }
+  shown = link.settings;
+  form.hidden = false;
+  const count = link.settings.count;
+  about.textContent = (count === 1 ? 'One exercise' : count + ' exercises') + ' at level ' + link.settings.level +
+    ', with your own numbers. Type your name as your teacher knows it: the same name always gets the same ' +
+    'numbers. At the end you get a result code to hand in.';
+  const results = keptResults(link.settings);
+  if (results.length > 0) {
+    const title = Object.assign(document.createElement('h3'), {textContent: 'Results kept on this device'});
+    kept.append(title, ...results.map(resultElement));
+    kept.hidden = false;
+  }
+  runEnd.say('Type your name to start.');
+  nameBox.focus();
+}
+
+export function leave() {
+  shown = null;
+  section.hidden = true;
+}
+
+export function active() {
+  return !section.hidden;
+}

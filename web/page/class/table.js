@@ -1,0 +1,215 @@
+// For a teacher: the class table, read from the result codes the students
+// hand in (textarea#results), a row a student; kept in this browser's
+// local storage for the class, so that it is there after a reload; cleared,
+// printed, or downloaded as CSV for a gradebook.  Nothing is sent.
+
+import {decode} from '../common/class/code.js';
+import {studentSet} from '../common/class/draw.js';
+import {addCodes, csvOf, rowOf} from '../common/class/results.js';
+import {classId} from '../common/class/settings.js';
+import {trySheet} from '../common/try/model.js';
+import {exerciseWords} from '../common/try/words.js';
+import {workAll, workedNow} from './worked.js';
+
+/**
+ * @typedef {import('../common/class/settings.js').ClassSettings} ClassSettings
+ * @typedef {import('../common/class/results.js').Row} Row
+ * @typedef {import('../common/class/results.js').ClassExercise} ClassExercise
+ */
+
+/** @param {string} id */
+function byId(id) {
+  return /** @type {HTMLElement} */ (document.getElementById(id));
+}
+
+const table = /** @type {HTMLTableElement} */ (byId('class-table'));
+const refusedList = byId('results-refused');
+const note = byId('table-note');
+
+/** @type {{settings: ClassSettings, rows: Row[]} | null} */
+let shown = null;
+
+// Where a class's codes are kept in this browser.
+/** @param {ClassSettings} settings */
+function storageKey(settings) {
+  return 'modpow-sheet.class-table.' + settings.seed + '.' + classId(settings);
+}
+
+// The codes kept for the class, or [] where this browser keeps none.
+/** @param {ClassSettings} settings */
+function keptCodes(settings) {
+  try {
+    const kept = JSON.parse(localStorage.getItem(storageKey(settings)) ?? '[]');
+    return Array.isArray(kept) ? kept.filter((code) => typeof code === 'string') : [];
+  } catch (unreadable) {
+    return [];
+  }
+}
+
+/**
+ * @param {ClassSettings} settings
+ * @param {Row[]} rows
+ */
+function keep(settings, rows) {
+  try {
+    localStorage.setItem(storageKey(settings), JSON.stringify(rows.map((row) => row.code)));
+    return true;
+  } catch (full) {
+    return false;
+  }
+}
+
+// A student's exercises, as the class gives them to the name: in words,
+// with their blanks at the class's level; null where they are not worked.
+/**
+ * @param {ClassSettings} settings
+ * @param {string} name
+ * @returns {ClassExercise[] | null}
+ */
+function exercisesOf(settings, name) {
+  const set = studentSet(settings, name);
+  /** @type {ClassExercise[]} */
+  const own = [];
+  for (const numbers of set ?? []) {
+    const sheet = workedNow(numbers)?.sheet;
+    const model = sheet ? trySheet(sheet, settings.level) : null;
+    if (!model) {
+      return null;
+    }
+    own.push({words: exerciseWords(model.numbers), blanks: model.blanks});
+  }
+  return set ? own : null;
+}
+
+// Codes read into the rows: first each named student's sheets worked.
+/**
+ * @param {ClassSettings} settings
+ * @param {Row[]} rows
+ * @param {string} text
+ */
+async function read(settings, rows, text) {
+  const id = classId(settings);
+  const names = text.split('\n').flatMap((line) => {
+    const got = decode(line);
+    return 'result' in got && got.result.classId === id ? [got.result.name] : [];
+  });
+  await workAll(names.flatMap((name) => studentSet(settings, name) ?? []));
+  return addCodes(rows, text, (code) => rowOf(code, id, (name) => exercisesOf(settings, name)));
+}
+
+/**
+ * @param {HTMLElement} row
+ * @param {string} tag
+ * @param {string} text
+ */
+function cell(row, tag, text) {
+  const made = document.createElement(tag);
+  made.textContent = text;
+  row.append(made);
+  return made;
+}
+
+/** @param {{right: number, second: number, shown: number, total: number}} done */
+function countWords(done) {
+  return done.right + ' of ' + done.total + ' right at the first try' +
+    (done.second ? ', ' + done.second + ' at the second' : '') + (done.shown ? ', ' + done.shown + ' shown' : '');
+}
+
+function draw() {
+  if (!shown) {
+    return;
+  }
+  const {settings, rows} = shown;
+  const head = document.createElement('tr');
+  ['Student', 'Date'].forEach((words) => cell(head, 'th', words).setAttribute('scope', 'col'));
+  for (let i = 1; i <= settings.count; i++) {
+    cell(head, 'th', 'Exercise ' + i).setAttribute('scope', 'col');
+  }
+  cell(head, 'th', 'Whole set').setAttribute('scope', 'col');
+  table.tHead?.replaceChildren(head);
+  table.tBodies[0].replaceChildren(...rows.map((row) => {
+    const line = document.createElement('tr');
+    line.dataset.student = row.student;
+    cell(line, 'th', row.student).setAttribute('scope', 'row');
+    cell(line, 'td', row.day);
+    for (const {words, done} of row.exercises) {
+      const each = cell(line, 'td', countWords(done) + '.');
+      each.title = words;
+      if (done.slips.length > 0) {
+        each.append(' Slips: ' + done.slips.join('; ') + '.');
+      }
+    }
+    cell(line, 'td', countWords(row.total) + '.');
+    return line;
+  }));
+  table.hidden = false;
+}
+
+// The table of a class, from the codes kept for it.
+/** @param {ClassSettings} settings */
+export async function open(settings) {
+  const mine = {settings, rows: /** @type {Row[]} */ ([])};
+  shown = mine;
+  refusedList.textContent = '';
+  note.textContent = '';
+  const kept = await read(settings, [], keptCodes(settings).join('\n'));
+  if (shown === mine) {
+    mine.rows = kept.rows;
+    draw();
+  }
+}
+
+// The codes typed in textarea#results, added: a refused line named with
+// why, in an alert; the codes taken are cleared from the box.
+/** @param {HTMLTextAreaElement} box */
+export async function add(box) {
+  const mine = shown;
+  if (!mine) {
+    return;
+  }
+  const text = box.value;
+  const got = await read(mine.settings, mine.rows, text);
+  if (shown !== mine) {
+    return;
+  }
+  mine.rows = got.rows;
+  draw();
+  const lines = text.split('\n');
+  const stored = keep(mine.settings, mine.rows);
+  const taken = lines.filter((line, i) => line.trim() !== '' && !got.refused.some((each) => each.line === i + 1))
+    .length;
+  box.value = got.refused.map((each) => lines[each.line - 1]).join('\n');
+  refusedList.replaceChildren(...got.refused.map((each) => Object.assign(document.createElement('p'),
+    {textContent: 'Line ' + each.line + ' was not added: ' + each.why})));
+  note.textContent = (taken === 1 ? '1 code added.' : taken + ' codes added.') +
+    (stored ? '' : ' This browser keeps nothing for this page: the table is gone on reload.');
+}
+
+export function clear() {
+  if (shown) {
+    shown.rows = [];
+    keep(shown.settings, []);
+    draw();
+    note.textContent = 'Table cleared.';
+  }
+}
+
+// The table as a CSV file, downloaded.
+export function download() {
+  if (!shown) {
+    return;
+  }
+  const blob = new Blob(['\ufeff' + csvOf(shown.rows, shown.settings.count)], {type: 'text/csv'});
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = 'class-' + shown.settings.seed + '.csv';
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  note.textContent = 'CSV downloaded.';
+}
+
+export function leave() {
+  shown = null;
+}

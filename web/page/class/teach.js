@@ -1,0 +1,198 @@
+// The teacher's page (#teach): the class's choices in a form; the class
+// link it makes, with a seed, so that the same link always makes the same
+// class; the class's answer key and worksheets for a list of names; and
+// the class table of the results handed in.  The page's address keeps the
+// class (#teach=SEED&...), so that a reload comes back to it.
+
+import {studentSet} from '../common/class/draw.js';
+import {classLinkTo, defaults, problemsIn, seedFrom} from '../common/class/settings.js';
+import * as state from '../state.js';
+import {copyText} from '../view/copy.js';
+import {printOnly} from '../view/print-only.js';
+import * as runEnd from '../view/run-end.js';
+import {classKey, classWorksheets, namesIn} from './class-key.js';
+import * as table from './table.js';
+
+/** @typedef {import('../common/class/settings.js').ClassSettings} ClassSettings */
+
+/** @param {string} id */
+function byId(id) {
+  return /** @type {HTMLElement} */ (document.getElementById(id));
+}
+
+const section = byId('teach');
+const form = /** @type {HTMLFormElement} */ (byId('class-form'));
+const problems = byId('class-problems');
+const made = byId('class-made');
+const classLink = /** @type {HTMLAnchorElement} */ (byId('class-link'));
+const namesBox = /** @type {HTMLTextAreaElement} */ (byId('names'));
+const namesNote = byId('names-note');
+const resultsBox = /** @type {HTMLTextAreaElement} */ (byId('results'));
+
+/** @type {ClassSettings | null} */
+let current = null;
+/** @type {(settings: ClassSettings) => void} */
+let madeLink = () => undefined;
+
+/** @param {string} name */
+function field(name) {
+  return /** @type {HTMLInputElement} */ (form.elements.namedItem(name));
+}
+
+// The form's choices, as numbers; a field left empty reads as NaN.
+function choices() {
+  const number = (/** @type {string} */ name) => (field(name).value.trim() === '' ? NaN : Number(field(name).value));
+  /** @type {(name: string) => [number, number]} */
+  const range = (name) => [number(name + '-min'), number(name + '-max')];
+  return {count: number('count'), number: range('number'), power: range('power'), mod: range('mod'),
+    negative: field('negative').checked, level: number('level')};
+}
+
+/** @param {Omit<ClassSettings, 'seed'>} settings */
+function fill(settings) {
+  field('count').value = String(settings.count);
+  for (const name of /** @type {const} */ (['number', 'power', 'mod'])) {
+    field(name + '-min').value = String(settings[name][0]);
+    field(name + '-max').value = String(settings[name][1]);
+  }
+  field('negative').checked = settings.negative;
+  field('level').value = String(settings.level);
+}
+
+// Whether the choices make sets for a class of any names: a sample of
+// names each gets a whole set.
+/** @param {ClassSettings} settings */
+function setsForAll(settings) {
+  for (let i = 1; i <= 40; i++) {
+    if (!studentSet(settings, 'student ' + i)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+form.addEventListener('submit', (event) => {
+  event.preventDefault();
+  const chosen = choices();
+  const found = problemsIn(chosen);
+  form.querySelectorAll('[aria-invalid]').forEach((each) => each.removeAttribute('aria-invalid'));
+  const seed = seedFrom(crypto.getRandomValues(new Uint32Array(2)));
+  if (found.length === 0 && !setsForAll({...chosen, seed})) {
+    found.push({field: 'mod-min', words: 'These ranges leave too few exercises worth working (no remainder 0 or ' +
+      '\u00b11 to multiply by, no rows all one figure, a power with two 1 digits or more): widen them.'});
+  }
+  if (found.length > 0) {
+    problems.replaceChildren(...found.map((each) => Object.assign(document.createElement('span'),
+      {textContent: each.words + ' '})));
+    for (const each of found) {
+      field(each.field).setAttribute('aria-invalid', 'true');
+    }
+    field(found[0].field).focus();
+    return;
+  }
+  problems.textContent = '';
+  madeLink({...chosen, seed});
+});
+
+// The teacher's page, its form at the defaults, or at a class's choices
+// with its link, key and table.
+/** @param {ClassSettings | null} settings */
+export function open(settings) {
+  section.hidden = false;
+  state.setPhase('teach');
+  runEnd.showAgainAlone();
+  byId('class-key')?.remove();
+  namesNote.textContent = '';
+  current = settings;
+  if (!settings) {
+    fill(defaults);
+    made.hidden = true;
+    table.leave();
+    runEnd.say('For teachers: make a class link.');
+    byId('teach-title').tabIndex = -1;
+    byId('teach-title').focus();
+    return;
+  }
+  fill(settings);
+  classLink.href = classLinkTo(location.href, settings);
+  classLink.textContent = classLink.href;
+  made.hidden = false;
+  runEnd.say('Class link made: ' + settings.count + ' exercises each, at level ' + settings.level + '.');
+  table.open(settings);
+}
+
+// made(settings): a class link was made; the address is to follow it.
+/** @param {(settings: ClassSettings) => void} made */
+export function onMade(made) {
+  madeLink = made;
+}
+
+byId('copy-class-link').addEventListener('click', (event) => {
+  const note = /** @type {HTMLElement} */ (/** @type {HTMLElement} */ (event.currentTarget).nextElementSibling);
+  copyText(classLink.href, {note, what: 'Link'});
+});
+
+// The names listed, or null with why, said beside the buttons.
+function names() {
+  const listed = namesIn(namesBox.value);
+  if (listed.length === 0) {
+    namesNote.textContent = 'List the names first, one a line.';
+    namesBox.focus();
+    return null;
+  }
+  return listed;
+}
+
+byId('class-key-button').addEventListener('click', () => {
+  const settings = current;
+  const listed = names();
+  if (!settings || !listed) {
+    return;
+  }
+  namesNote.textContent = 'Making the key\u2026';
+  classKey(settings, listed).then((key) => {
+    if (current !== settings) {
+      return;
+    }
+    byId('class-key')?.remove();
+    section.after(key);
+    namesNote.textContent = 'Answer key made, below: ' + listed.length + (listed.length === 1 ? ' student.'
+      : ' students.');
+    /** @type {HTMLElement} */ (key.querySelector('h2')).focus();
+  }, () => {
+    namesNote.textContent = 'The program could not run here, so there is no key.';
+  });
+});
+
+byId('class-worksheets').addEventListener('click', () => {
+  const settings = current;
+  const listed = names();
+  if (!settings || !listed) {
+    return;
+  }
+  namesNote.textContent = 'Making the worksheets\u2026';
+  classWorksheets(settings, listed).then(() => {
+    namesNote.textContent = 'Worksheets made: ' + listed.length + (listed.length === 1 ? ' student.' : ' students.');
+    printOnly('worksheets');
+  }, () => {
+    namesNote.textContent = 'The program could not run here, so there are no worksheets.';
+  });
+});
+
+byId('add-results').addEventListener('click', () => {
+  table.add(resultsBox);
+});
+byId('clear-table').addEventListener('click', table.clear);
+byId('download-table').addEventListener('click', table.download);
+byId('print-table').addEventListener('click', () => printOnly(/** @type {HTMLElement} */ (byId('class-table'))));
+
+export function leave() {
+  current = null;
+  section.hidden = true;
+  byId('class-key')?.remove();
+  table.leave();
+}
+
+export function active() {
+  return !section.hidden;
+}

@@ -1,0 +1,28 @@
+// Printing one part of the page alone (a student's result, the class
+// table, a class's key or worksheets): a copy of it put in #print-only,
+// which print shows in place of the page, until the print is done.  The
+// worksheets print from where they are made, #worksheets.
+
+const body = document.body;
+const only = /** @type {HTMLElement} */ (document.getElementById('print-only'));
+
+window.addEventListener('afterprint', () => {
+  delete body.dataset.print;
+  only.textContent = '';
+});
+
+// part: an element of the page, or 'worksheets'.
+/** @param {HTMLElement | 'worksheets'} part */
+export function printOnly(part) {
+  only.textContent = '';
+  if (part === 'worksheets') {
+    body.dataset.print = 'worksheets';
+  } else {
+    const copy = /** @type {HTMLElement} */ (part.cloneNode(true));
+    copy.querySelectorAll('[id]').forEach((each) => each.removeAttribute('id'));
+    copy.removeAttribute('id');
+    only.append(copy);
+    body.dataset.print = 'part';
+  }
+  window.print();
+}
