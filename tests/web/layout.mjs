@@ -97,6 +97,11 @@ export function tooWide(tab) {
       wrong.push(`the page is ${document.documentElement.scrollWidth} px wide on a ${width} px screen`);
     }
     for (const el of document.querySelectorAll('main *')) {
+      // The class table scrolls sideways in a region of its own, which a
+      // keyboard can reach: a class of many exercises is wider than a phone.
+      if (el.closest('.table-room > *')) {
+        continue;
+      }
       const box = el.getBoundingClientRect();
       if (box.width > 0 && (box.right > width + 0.5 || box.left < -0.5)) {
         wrong.push(`${el.id ? `#${el.id}` : el.className || el.tagName} runs from ${box.left.toFixed(1)} to ` +

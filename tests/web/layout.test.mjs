@@ -5,7 +5,8 @@
 // (the sheets' explanations open too), the controls at the end of each run
 // on screen; axe at a prompt, at the wait, at the end and with an
 // explanation open; a try sheet with its boxes and hints, as it is
-// written; and the printed sheets' rows.
+// written; a class's name, result and teacher's page; and the printed
+// sheets' rows.
 // Environment as for page.test.mjs: MODPOW_WEB_PAGE, MODPOW_SHEET,
 // MODPOW_CHROMIUM.
 import assert from 'node:assert/strict';
@@ -13,6 +14,7 @@ import {existsSync} from 'node:fs';
 import {describe} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
+import {classLinkTo, defaults} from '../../web/page/common/class/settings.js';
 import {endControls} from '../../web/page/common/end-controls.js';
 import {axeViolations, engineNames, offScreen, pdfText, readEarlier, useEngine} from './driver/index.mjs';
 import {misplacedLines, tooWide} from './layout.mjs';
@@ -157,6 +159,61 @@ for (const name of engineNames) {
           });
           wrong.push(...await drawnWrong(tab, 'at the end', []));
           assert.deepEqual(wrong, []);
+        });
+      }
+
+      // A class, as its student and its teacher meet it: the name asked,
+      // a set worked under a long name to its result, the teacher's page
+      // with the code read into the table and the key for two names:
+      // nothing wider than the screen (the class table scrolls in its own
+      // region), every line of the try sheets where it belongs; axe at the
+      // phone.
+      for (const [size, viewport] of checkedSizes) {
+        check(`${size}: a class, its name, its result, the teacher's page with its table and key`, async () => {
+          const settings = {...defaults, seed: 'K4Y0VT0001', count: 2, level: 1, negative: true};
+          const student = 'Maximiliane Alexandrina Featherstonehaugh';
+          const wrong = [];
+          const axe = {};
+          const look = async (where) => {
+            wrong.push(...(await tooWide(tab)).map((problem) => `${where}: ${problem}`));
+            if (size === 'a phone') {
+              axe[where] = await axeViolations(tab);
+            }
+          };
+          const tab = await engine().open(classLinkTo(pageUrl, settings), {...viewport, starts: false});
+          await tab.until('name');
+          await look('the name asked');
+          await tab.focus('#student-name');
+          await tab.typeText(student);
+          await tab.press('Enter');
+          for (let e = 0; e < settings.count; e++) {
+            await tab.until('try');
+            const numbers = await tab.evaluate(() => document.querySelector('main > section.try').dataset.numbers);
+            for (const blank of expectedBlanks(numbers.split(',').join(' '), settings.level).blanks) {
+              await write(tab, blank.value);
+            }
+            await tab.until('tried');
+            if (e === 0) {
+              await tab.click('#next-exercise');
+            }
+          }
+          wrong.push(...(await misplacedLines(tab)).map((problem) => `the set done: ${problem}`));
+          await look('the result');
+          const code = await tab.evaluate(() => document.querySelector('.class-result').dataset.code);
+          await tab.goto(classLinkTo(pageUrl, settings, 'teach'));
+          await tab.until('teach');
+          await tab.evaluate((given, name) => {
+            document.getElementById('results').value = given;
+            document.getElementById('names').value = `${name}\nAnother Quite Long Student Name`;
+          }, code, student);
+          await tab.click('#add-results');
+          assert.ok(await tab.eventually(() => document.querySelector('#class-table tbody tr') !== null), 'no row');
+          await tab.click('#class-key-button');
+          assert.ok(await tab.eventually(() => document.getElementById('class-key') !== null), 'no key');
+          await look('the teacher\'s page');
+          await tab.click('#clear-table');
+          assert.deepEqual(wrong, []);
+          assert.deepEqual(Object.values(axe).flat(), [], JSON.stringify(axe));
         });
       }
 

@@ -9,8 +9,8 @@
 # FILE is one of the page's or the site's files (web/page/, web/site/) or
 # the emscripten library (web/emscripten/terminal.js); OLD is text found
 # exactly once in it, NEW what it becomes ("" removes it).  SUITEs are
-# among page, sheets, engines, try, layout, site and screen-reader (the
-# first six by default), run in that order until one fails.  Needs the tree
+# among page, sheets, engines, try, class, layout, site and screen-reader
+# (the first seven by default), run in that order until one fails.  Needs the tree
 # built with the web tests (tests/run-all.sh, or BUILD, default build).
 set -Eeuo pipefail
 # A stop says where and why, never silently.
@@ -20,7 +20,7 @@ cd "$(dirname "$0")/../.."
 file=$1 old=$2 new=$3
 shift 3
 suites=("$@")
-[ ${#suites[@]} -gt 0 ] || suites=(page sheets engines try layout site)
+[ ${#suites[@]} -gt 0 ] || suites=(page sheets engines try class layout site)
 build=${BUILD:-build}
 
 case $file in

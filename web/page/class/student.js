@@ -61,6 +61,8 @@ form.addEventListener('submit', (event) => {
 /** @param {{settings: ClassSettings} | {broken: true}} link */
 export function open(link) {
   section.hidden = false;
+  // The device may be shared: the last student's name is not offered.
+  nameBox.value = '';
   problem.textContent = '';
   nameBox.removeAttribute('aria-invalid');
   kept.replaceChildren();

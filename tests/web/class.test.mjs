@@ -1,0 +1,381 @@
+// A teacher's class in each engine that students' devices run (Chromium,
+// Firefox, WebKit): the teacher's form makes a class link; two students
+// follow it, each gets their own numbers (the same again after a reload,
+// however the name is typed) and works the set, one with a slip; the
+// teacher's key for both names holds each student's exercises, every
+// sheet the native program's and every answer the test's own arithmetic;
+// the results handed in make the class table, a tampered code and a code
+// given twice among them; the table is kept over a reload, cleared,
+// downloaded and printed; and nothing is asked of any server.
+// Environment: MODPOW_WEB_PAGE, the built page; MODPOW_SHEET, the native
+// program; MODPOW_CHROMIUM, the browser.
+import assert from 'node:assert/strict';
+import {existsSync} from 'node:fs';
+import {describe} from 'node:test';
+import {pathToFileURL} from 'node:url';
+
+import {classFrom} from '../../web/page/common/class/settings.js';
+import {axeViolations, engineNames, pdfText, runNative, useEngine} from './driver/index.mjs';
+import {clearFocused, expectedBlanks, readTry, write} from './try.mjs';
+
+const env = process.env;
+const pageUrl = env.MODPOW_WEB_PAGE ? pathToFileURL(env.MODPOW_WEB_PAGE).href : '';
+const desktop = {width: 1280, height: 900};
+const phone = {width: 390, height: 800};
+
+const skipWhy = existsSync(env.MODPOW_WEB_PAGE ?? '') ? null : 'MODPOW_WEB_PAGE names no file (emscripten missing?)';
+if (skipWhy) {
+  console.log(`web page tests skipped: ${skipWhy}`);
+}
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const flat = (words) => words.replace(/\s+/g, ' ').trim();
+
+// The class the teacher makes: two exercises each at level 2, negative
+// numbers and mods allowed, of a size to work by hand.
+const choices = {count: '2', 'number-min': '2', 'number-max': '40', 'power-min': '2', 'power-max': '63',
+  'mod-min': '3', 'mod-max': '50', level: '2'};
+
+// number^power modulo mod by repeated multiplication, the remainder's sign
+// the number's, as the sheet writes it.
+function residue(number, power, mod) {
+  let r = 1n % mod;
+  for (let i = 0n; i < power; i++) {
+    r = r * number % mod;
+  }
+  return r;
+}
+
+// The native sheet's lines from the binary line to the last product line,
+// then the answer: the key's sheet for an exercise, by the test's own
+// reading of the program and its own arithmetic.
+function keyLines(numbers) {
+  const [number, power, mod] = numbers.split(',');
+  const out = runNative(`${number}\n${power}\n${mod}\n`).out.split('\n');
+  const from = out.findIndex((line) => line.includes('Your power in binary is: '));
+  const base = number.startsWith('-') ? `(${number})` : number;
+  return [out[from].slice(out[from].indexOf('Your power in binary is: ')),
+    ...out.slice(from + 1).filter((line) => /\(mod -?\d+\)/.test(line)),
+    `${base}^${power} (mod ${mod}) = ${residue(BigInt(number), BigInt(power), BigInt(mod))}`];
+}
+
+// What the page tried to reach beyond itself: resources fetched, and
+// requests the page's policy refused.
+function requestsBeyond(tab) {
+  return tab.evaluate(() => [...performance.getEntriesByType('resource').map((entry) => entry.name),
+    ...(window.testRefused ?? [])]);
+}
+
+// A reload of the page in the tab, as the browser's own reload does it;
+// returns once the new page is in the state.
+async function reload(tab, state) {
+  await tab.evaluate(() => {
+    window.testBeforeReload = true;
+    setTimeout(() => location.reload(), 0);
+  });
+  const deadline = Date.now() + 15000;
+  for (;;) {
+    const now = await tab.evaluate(() => !window.testBeforeReload && document.body?.dataset.state).catch(() => null);
+    if (now === state) {
+      return;
+    }
+    assert.ok(Date.now() < deadline, `the reloaded page stayed ${now}`);
+    await pause(100);
+  }
+}
+
+async function watchRequests(tab) {
+  await tab.evaluate(() => {
+    window.testRefused = [];
+    document.addEventListener('securitypolicyviolation', (e) => window.testRefused.push(e.blockedURI));
+  });
+}
+
+for (const name of engineNames) {
+  describe(name, {skip: skipWhy ?? false}, () => {
+    const {check, engine} = useEngine(name, env);
+    // What the tests hand on, in order: the class link and its choices,
+    // each student's numbers and result code.
+    const made = {link: '', settings: null, numbers: {}, codes: {}};
+
+    const openTeach = async (url, size = desktop) => {
+      const tab = await engine().open(url, {...size, starts: false});
+      await tab.until('teach');
+      await watchRequests(tab);
+      return tab;
+    };
+
+    // Works the set on the page as a student; slip: [exercise, blank] sent
+    // wrong first, then right.  Returns each exercise's numbers and the
+    // result's code and words.
+    const workSet = async (tab, slip = null) => {
+      const numbers = [];
+      for (let e = 0; e < made.settings.count; e++) {
+        await tab.until('try');
+        const start = await readTry(tab);
+        numbers.push(start.numbers);
+        const {blanks} = expectedBlanks(start.numbers.split(',').join(' '), made.settings.level);
+        for (const [b, blank] of blanks.entries()) {
+          if (slip && slip[0] === e && slip[1] === b) {
+            const wrong = await write(tab, String(BigInt(blank.value) + 1n));
+            assert.notEqual(wrong.result, 'right', `${start.numbers}: blank ${b} wrong`);
+            await clearFocused(tab);
+          }
+          const got = await write(tab, blank.value);
+          assert.equal(got.result, 'right', `${start.numbers}: blank ${b}`);
+        }
+        assert.equal(await tab.until('tried'), 'tried');
+        if (e < made.settings.count - 1) {
+          await tab.click('#next-exercise');
+        }
+      }
+      assert.ok(await tab.eventually(() => document.activeElement?.closest('.class-result') !== null),
+        'Copy result has the focus at the end');
+      const result = await tab.evaluate(() => {
+        const part = document.querySelector('main > .try .class-result');
+        return {code: part.dataset.code, words: part.textContent,
+          setSummary: document.querySelector('main > .try .set-summary')?.textContent ?? ''};
+      });
+      return {numbers, ...result};
+    };
+
+    check('the teacher\'s form: each field named, a choice that makes no class refused, then the class link',
+      async () => {
+        const tab = await openTeach(`${pageUrl}#teach`);
+        const fields = await tab.evaluate(() => [...document.querySelectorAll('#class-form [name]')].map((field) =>
+          ({name: field.name, label: document.querySelector(`label[for="${field.id}"]`)?.textContent.trim() ?? ''})));
+        assert.deepEqual(fields.map((field) => field.name), ['count', 'number-min', 'number-max', 'power-min',
+          'power-max', 'mod-min', 'mod-max', 'negative', 'level']);
+        assert.ok(fields.every((field) => field.label !== ''), JSON.stringify(fields));
+        const fill = (values) => tab.evaluate((given) => {
+          for (const [field, value] of Object.entries(given)) {
+            const input = document.querySelector(`#class-form [name="${field}"]`);
+            if (input.type === 'checkbox') {
+              input.checked = value;
+            } else {
+              input.value = value;
+            }
+          }
+        }, values);
+        // A mod of 0, then a mod of 2 only (every remainder 0 or 1): refused, said, and no link.
+        for (const [mod, why] of [['0', /The mod: whole numbers from 1/], ['2', /too few exercises worth working/]]) {
+          await fill({...choices, 'mod-min': mod, 'mod-max': mod === '0' ? '50' : '2'});
+          await tab.click('#class-form button[type="submit"]');
+          assert.ok(await tab.eventually(() => document.getElementById('class-problems').textContent !== ''));
+          const said = await tab.evaluate(() => ({text: document.getElementById('class-problems').textContent,
+            role: document.getElementById('class-problems').getAttribute('role'),
+            invalid: document.querySelector('[name="mod-min"]').getAttribute('aria-invalid'),
+            made: !document.getElementById('class-made').hidden, focused: document.activeElement.name}));
+          assert.match(said.text, why);
+          assert.deepEqual([said.role, said.invalid, said.made, said.focused], ['alert', 'true', false, 'mod-min']);
+        }
+        await fill({...choices, negative: true});
+        await tab.click('#class-form button[type="submit"]');
+        assert.ok(await tab.eventually(() => !document.getElementById('class-made').hidden));
+        const shown = await tab.evaluate(() => ({link: document.getElementById('class-link').href,
+          hash: location.hash, problems: document.getElementById('class-problems').textContent}));
+        const link = classFrom(shown.link.slice(shown.link.indexOf('#')));
+        assert.deepEqual({...link.settings, seed: ''}, {seed: '', count: 2, number: [2, 40], power: [2, 63],
+          mod: [3, 50], negative: true, level: 2});
+        assert.ok(shown.link.startsWith(`${pageUrl}#class=`), shown.link);
+        // The teacher's address keeps the class, and no name is in either link.
+        assert.deepEqual(classFrom(shown.hash, 'teach'), link);
+        assert.equal(shown.problems, '');
+        made.link = shown.link;
+        made.settings = link.settings;
+        assert.deepEqual(await requestsBeyond(tab), []);
+        await tab.close();
+      });
+
+    check('a class link: the name first, alone; then the student\'s own set, the same after a reload however the ' +
+      'name is typed; another name another set', async () => {
+      assert.ok(made.link, 'no class link was made');
+      const tab = await engine().open(made.link, {...phone, starts: false});
+      await tab.until('name');
+      await watchRequests(tab);
+      const start = await tab.evaluate(() => ({
+        label: document.querySelector('label[for="student-name"]')?.textContent,
+        focused: document.activeElement.id,
+        shown: [...document.querySelectorAll('main > *')].filter((part) => part.getClientRects().length > 0 &&
+          getComputedStyle(part).visibility !== 'hidden').map((part) => part.id || part.className),
+        blanks: document.querySelectorAll('input.blank').length}));
+      assert.equal(start.label, 'Your name');
+      assert.equal(start.focused, 'student-name');
+      assert.equal(start.blanks, 0);
+      assert.ok(!start.shown.includes('transcript'), `shown before the name: ${start.shown}`);
+      // No name: said why, in an alert, and nothing starts.
+      await tab.typeText('   ');
+      await tab.press('Enter');
+      assert.ok(await tab.eventually(() => /Type your name/.test(document.getElementById('name-problem').textContent)));
+      assert.equal(await tab.state(), 'name');
+      await tab.typeText('Ada Lovelace');
+      await tab.press('Enter');
+      const ada = await workSet(tab, [1, 0]);
+      made.numbers.ada = ada.numbers;
+      made.codes.ada = ada.code;
+      assert.match(ada.code, /^[0-9A-HJKMNP-TV-Z]{20,}$/);
+      assert.match(ada.words, /Ada Lovelace, \d{4}-\d\d-\d\d/);
+      // The result names each exercise with its counts, as the set's summary does.
+      assert.match(flat(ada.words), /Exercise 2: .*right at the first try, 1 at the second\. Slips: /);
+      assert.ok(ada.setSummary.includes('1 at the second'), ada.setSummary);
+      assert.equal(await tab.evaluate(() => document.querySelector('main > .try .key-link')), null,
+        'a class set links to its answer key');
+      for (const [e, numbers] of ada.numbers.entries()) {
+        const [number, power, mod] = numbers.split(',').map(Number);
+        const within = (value, [least, most]) => Math.abs(value) >= least && Math.abs(value) <= most;
+        assert.ok(within(number, made.settings.number) && within(power, made.settings.power) &&
+          within(mod, made.settings.mod), `exercise ${e + 1}: ${numbers}`);
+      }
+      assert.deepEqual(await requestsBeyond(tab), []);
+      // After a reload, the same name typed another way: the same numbers,
+      // and the result kept on this device.
+      await reload(tab, 'name');
+      assert.ok(await tab.evaluate((code) => document.querySelector(`#kept-results .class-result[data-code="${code}"]`) !== null,
+        ada.code), 'the result is not kept over a reload');
+      await tab.focus('#student-name');
+      await tab.typeText('  ada   LOVELACE ');
+      await tab.press('Enter');
+      await tab.until('try');
+      assert.equal((await readTry(tab)).numbers, ada.numbers[0]);
+      // Another student, on the same device: their own numbers, worked all right.
+      await reload(tab, 'name');
+      assert.equal(await tab.evaluate(() => document.getElementById('student-name').value), '',
+        'the last name is left for the next student');
+      await tab.focus('#student-name');
+      await tab.typeText('Grace Hopper');
+      await tab.press('Enter');
+      const grace = await workSet(tab);
+      made.numbers.grace = grace.numbers;
+      made.codes.grace = grace.code;
+      assert.notDeepEqual(grace.numbers, ada.numbers);
+      assert.notEqual(grace.code, ada.code);
+      await tab.close();
+    });
+
+    check('the key for both names: each student\'s exercises, each sheet the program\'s, each answer exact; ' +
+      'printed a student a page', async (t) => {
+      assert.ok(made.codes.grace, 'the students did not work their sets');
+      const teach = made.link.replace('#class=', '#teach=');
+      const tab = await openTeach(teach);
+      await tab.evaluate(() => {
+        document.getElementById('names').value = 'Ada Lovelace\n\ngrace  hopper\nADA LOVELACE\n';
+      });
+      await tab.click('#class-key-button');
+      assert.ok(await tab.eventually(() => document.querySelector('#class-key') !== null), 'no key');
+      const key = await tab.evaluate(() => [...document.querySelectorAll('#class-key [data-student]')].map((part) =>
+        ({student: part.dataset.student, exercises: [...part.querySelectorAll('[data-numbers]')].map((each) =>
+          ({numbers: each.dataset.numbers, lines: each.querySelector('pre').textContent.split('\n')}))})));
+      assert.deepEqual(key.map((part) => part.student), ['Ada Lovelace', 'grace hopper']);
+      assert.deepEqual(key.map((part) => part.exercises.map((each) => each.numbers)),
+        [made.numbers.ada, made.numbers.grace]);
+      for (const part of key) {
+        for (const each of part.exercises) {
+          assert.deepEqual(each.lines, keyLines(each.numbers), `${part.student}: ${each.numbers}`);
+        }
+      }
+      assert.deepEqual(await axeViolations(tab), []);
+      if (!engine().can.print) {
+        t.skip(`${name}: its WebDriver has no print command; the key shown, not printed`);
+        await tab.close();
+        return;
+      }
+      const text = pdfText(await tab.pdf());
+      if (text === null) {
+        t.skip('pdftotext (package poppler-utils) missing: the key not read on paper');
+        await tab.close();
+        return;
+      }
+      const pages = text.split('\f').filter((page) => page.trim() !== '');
+      assert.equal(pages.length, 2, text);
+      assert.match(pages[0], /Ada Lovelace/);
+      assert.doesNotMatch(pages[0], /grace hopper/);
+      assert.match(pages[1], /grace hopper/);
+      assert.doesNotMatch(text, /Make the class link|Result codes|Run again/);
+      // The worksheets, each student's set with their name written in.
+      await tab.evaluate(() => {
+        window.print = () => {
+          window.testPrinted = true;
+        };
+      });
+      await tab.click('#class-worksheets');
+      assert.ok(await tab.eventually(() => window.testPrinted === true), 'Worksheets did not print');
+      const sheets = pdfText(await tab.pdf()).split('\f').filter((page) => page.trim() !== '');
+      assert.equal(sheets.length, 4, sheets.join('\f'));
+      sheets.forEach((page, i) => {
+        assert.match(flat(page), new RegExp(`Name: ${i < 2 ? 'Ada Lovelace' : 'grace hopper'} Class:`));
+        assert.match(flat(page), new RegExp(`Exercise ${i % 2 + 1} of 2`));
+      });
+      await tab.close();
+    });
+
+    check('results handed in: both read into the table, a tampered code refused with why, a code again ' +
+      'replacing its row; kept over a reload, downloaded, cleared', async () => {
+      assert.ok(made.codes.grace, 'the students did not work their sets');
+      const teach = made.link.replace('#class=', '#teach=');
+      const tab = await openTeach(teach, phone);
+      // One letter changed, then two neighbours swapped.
+      const code = made.codes.ada;
+      const at = code.length - 5;
+      const changed = code.slice(0, at) + (code[at] === 'A' ? 'B' : 'A') + code.slice(at + 1);
+      const swapAt = [...code].findIndex((c, i) => i > 3 && c !== code[i + 1]);
+      const swapped = code.slice(0, swapAt) + code[swapAt + 1] + code[swapAt] + code.slice(swapAt + 2);
+      const paste = async (text) => {
+        await tab.evaluate((given) => {
+          document.getElementById('results').value = given;
+        }, text);
+        await tab.click('#add-results');
+        assert.ok(await tab.eventually(() => /added/.test(document.getElementById('table-note').textContent)));
+      };
+      await paste([code, changed, made.codes.grace.replace(/(.{4})/g, '$1 ').toLowerCase(), swapped, code].join('\n'));
+      const read = () => tab.evaluate(() => ({
+        heads: [...document.querySelectorAll('#class-table thead th')].map((th) => [th.textContent, th.scope]),
+        rows: [...document.querySelectorAll('#class-table tbody tr[data-student]')].map((row) =>
+          ({student: row.dataset.student, head: row.querySelector('th[scope="row"]')?.textContent,
+            cells: [...row.querySelectorAll('td')].map((cell) => cell.textContent)})),
+        alerts: [...document.querySelectorAll('[role="alert"]')].map((alert) => alert.textContent).join(' '),
+        left: document.getElementById('results').value}));
+      const table = await read();
+      assert.deepEqual(table.heads, [['Student', 'col'], ['Date', 'col'], ['Exercise 1', 'col'],
+        ['Exercise 2', 'col'], ['Whole set', 'col']]);
+      assert.deepEqual(table.rows.map((row) => [row.student, row.head]), [['Ada Lovelace', 'Ada Lovelace'],
+        ['Grace Hopper', 'Grace Hopper']]);
+      const ada = expectedBlanks(made.numbers.ada[1].split(',').join(' '), 2).blanks;
+      assert.match(table.rows[0].cells[2], new RegExp(`^${ada.length - 1} of ${ada.length} right at the first try, ` +
+        '1 at the second\\. Slips: the first product line, the first figure\\.$'));
+      assert.doesNotMatch(table.rows[1].cells.join(' '), /Slips|second|shown/);
+      assert.match(table.alerts, /Line 2 was not added: its check letters do not fit/);
+      assert.match(table.alerts, /Line 4 was not added: its check letters do not fit/);
+      assert.equal(table.left, `${changed}\n${swapped}`, 'the refused codes are left to mend');
+      // The CSV, as the download gives it (the download itself held back).
+      const csv = await tab.evaluate(() => new Promise((resolve) => {
+        const make = URL.createObjectURL;
+        URL.createObjectURL = (blob) => {
+          blob.text().then(resolve);
+          return make(blob);
+        };
+        document.addEventListener('click', (event) => {
+          if (event.target.matches('a[download]')) {
+            event.preventDefault();
+          }
+        }, {capture: true, once: false});
+        document.getElementById('download-table').click();
+      }));
+      const lines = csv.replace(/^\ufeff/, '').split('\r\n');
+      assert.match(lines[0], /^Student,Date,Right at the first try,/);
+      assert.deepEqual(lines.slice(1, 3).map((line) => line.split(',')[0]), ['Ada Lovelace', 'Grace Hopper']);
+      // Kept over a reload; gone once cleared, and after a reload too.
+      const drawn = async () => {
+        assert.ok(await tab.eventually(() => document.querySelector('#class-table thead th') !== null), 'no table');
+        return (await read()).rows.map((row) => row.student);
+      };
+      await reload(tab, 'teach');
+      assert.deepEqual(await drawn(), ['Ada Lovelace', 'Grace Hopper'], 'after a reload');
+      await tab.click('#clear-table');
+      assert.deepEqual(await drawn(), [], 'once cleared');
+      await reload(tab, 'teach');
+      assert.deepEqual(await drawn(), [], 'cleared, after a reload');
+      assert.deepEqual(await requestsBeyond(tab), []);
+      await tab.close();
+    });
+  });
+}
