@@ -183,6 +183,20 @@ for (const name of engineNames) {
         assert.equal(shown.problems, '');
         made.link = shown.link;
         made.settings = link.settings;
+        // As a screen reader is given them (Chromium's tree): every control
+        // of the teacher's page named, the class made.
+        if (tab.accessibleName && name === 'chromium') {
+          const controls = await tab.evaluate(() => [...document.querySelectorAll(
+            '#teach input, #teach select, #teach textarea, #teach button, #teach .table-room')]
+            .map((control, i) => {
+              control.dataset.testControl = String(i);
+              return i;
+            }));
+          for (const i of controls) {
+            const {name: said} = await tab.accessibleName(`[data-test-control="${i}"]`);
+            assert.ok(said?.trim(), `control ${i} of the teacher's page has no name`);
+          }
+        }
         assert.deepEqual(await requestsBeyond(tab), []);
         await tab.close();
       });
@@ -343,6 +357,21 @@ for (const name of engineNames) {
       assert.match(table.rows[0].cells[2], new RegExp(`^${ada.length - 1} of ${ada.length} right at the first try, ` +
         '1 at the second\\. Slips: the first product line, the first figure\\.$'));
       assert.doesNotMatch(table.rows[1].cells.join(' '), /Slips|second|shown/);
+      // A real table to a screen reader: its headers for columns and rows.
+      if (tab.accessibleName && name === 'chromium') {
+        const roles = await tab.evaluate(() => [...document.querySelectorAll('#class-table th')].map((th, i) => {
+          th.dataset.testHead = String(i);
+          return i;
+        }));
+        const said = [];
+        for (const i of roles) {
+          const node = await tab.accessibleName(`[data-test-head="${i}"]`);
+          said.push(`${node.role}:${node.name}`);
+        }
+        assert.deepEqual(said, ['columnheader:Student', 'columnheader:Date', 'columnheader:Exercise 1',
+          'columnheader:Exercise 2', 'columnheader:Whole set', 'rowheader:Ada Lovelace', 'rowheader:Grace Hopper']);
+        assert.equal((await tab.accessibleName('#class-table')).name, 'The class\'s results, kept in this browser');
+      }
       assert.match(table.alerts, /Line 2 was not added: its check letters do not fit/);
       assert.match(table.alerts, /Line 4 was not added: its check letters do not fit/);
       assert.equal(table.left, `${changed}\n${swapped}`, 'the refused codes are left to mend');

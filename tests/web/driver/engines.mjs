@@ -415,11 +415,11 @@ class PuppeteerTab extends Tab {
     return this.page.emulateMediaType(on ? 'print' : null);
   }
 
-  // {name, description} of the element that selector finds.
+  // {name, description, role} of the element that selector finds.
   async accessibleName(selector) {
     const element = await this.page.$(selector);
-    const {name, description} = await this.page.accessibility.snapshot({root: element, interestingOnly: false});
-    return {name, description};
+    const {name, description, role} = await this.page.accessibility.snapshot({root: element, interestingOnly: false});
+    return {name, description, role};
   }
 
   // Until fn(...args) is true in the page, within ms.

@@ -184,7 +184,7 @@ byId('add-results').addEventListener('click', () => {
 });
 byId('clear-table').addEventListener('click', table.clear);
 byId('download-table').addEventListener('click', table.download);
-byId('print-table').addEventListener('click', () => printOnly(/** @type {HTMLElement} */ (byId('class-table'))));
+byId('print-table').addEventListener('click', () => printOnly(byId('class-table-title'), byId('class-table')));
 
 export function leave() {
   current = null;

@@ -11,17 +11,19 @@ window.addEventListener('afterprint', () => {
   only.textContent = '';
 });
 
-// part: an element of the page, or 'worksheets'.
-/** @param {HTMLElement | 'worksheets'} part */
-export function printOnly(part) {
+// parts: elements of the page, printed in order, or 'worksheets'.
+/** @param {(HTMLElement | 'worksheets')[]} parts */
+export function printOnly(...parts) {
   only.textContent = '';
-  if (part === 'worksheets') {
+  if (parts[0] === 'worksheets') {
     body.dataset.print = 'worksheets';
   } else {
-    const copy = /** @type {HTMLElement} */ (part.cloneNode(true));
-    copy.querySelectorAll('[id]').forEach((each) => each.removeAttribute('id'));
-    copy.removeAttribute('id');
-    only.append(copy);
+    for (const part of parts) {
+      const copy = /** @type {HTMLElement} */ (/** @type {HTMLElement} */ (part).cloneNode(true));
+      copy.querySelectorAll('[id]').forEach((each) => each.removeAttribute('id'));
+      copy.removeAttribute('id');
+      only.append(copy);
+    }
     body.dataset.print = 'part';
   }
   window.print();
