@@ -66,6 +66,26 @@ function requestsBeyond(tab) {
     ...(window.testRefused ?? [])]);
 }
 
+// What the page prints once the control is clicked (its print call held,
+// as the print itself is the test's), read from the PDF; null where the
+// engine cannot print or pdftotext is missing.
+async function printedBy(tab, engine, control) {
+  if (!engine.can.print) {
+    return null;
+  }
+  await tab.evaluate(() => {
+    window.testPrinted = false;
+    window.print = () => {
+      window.testPrinted = true;
+    };
+  });
+  await tab.click(control);
+  assert.ok(await tab.eventually(() => window.testPrinted === true), `${control} did not print`);
+  const text = pdfText(await tab.pdf());
+  await tab.evaluate(() => window.dispatchEvent(new Event('afterprint')));
+  return text;
+}
+
 // A reload of the page in the tab, as the browser's own reload does it;
 // returns once the new page is in the state.
 async function reload(tab, state) {
@@ -234,6 +254,13 @@ for (const name of engineNames) {
       assert.ok(ada.setSummary.includes('1 at the second'), ada.setSummary);
       assert.equal(await tab.evaluate(() => document.querySelector('main > .try .key-link')), null,
         'a class set links to its answer key');
+      // Printed, the result alone: the name, each exercise, the code.
+      const printed = await printedBy(tab, engine(), 'main > .try .class-result button:nth-of-type(2)');
+      if (printed !== null) {
+        assert.match(flat(printed), /Result to hand in: Ada Lovelace/);
+        assert.ok(flat(printed).includes(ada.code.replace(/(.{4})(?=.)/g, '$1 ')), printed);
+        assert.doesNotMatch(printed, /Please enter|Copy result|Run again|Exercise 1 of 2/);
+      }
       for (const [e, numbers] of ada.numbers.entries()) {
         const [number, power, mod] = numbers.split(',').map(Number);
         const within = (value, [least, most]) => Math.abs(value) >= least && Math.abs(value) <= most;
@@ -306,14 +333,8 @@ for (const name of engineNames) {
       assert.match(pages[1], /grace hopper/);
       assert.doesNotMatch(text, /Make the class link|Result codes|Run again/);
       // The worksheets, each student's set with their name written in.
-      await tab.evaluate(() => {
-        window.print = () => {
-          window.testPrinted = true;
-        };
-      });
-      await tab.click('#class-worksheets');
-      assert.ok(await tab.eventually(() => window.testPrinted === true), 'Worksheets did not print');
-      const sheets = pdfText(await tab.pdf()).split('\f').filter((page) => page.trim() !== '');
+      const sheets = (await printedBy(tab, engine(), '#class-worksheets')).split('\f')
+        .filter((page) => page.trim() !== '');
       assert.equal(sheets.length, 4, sheets.join('\f'));
       sheets.forEach((page, i) => {
         assert.match(flat(page), new RegExp(`Name: ${i < 2 ? 'Ada Lovelace' : 'grace hopper'} Class:`));
@@ -392,6 +413,15 @@ for (const name of engineNames) {
       const lines = csv.replace(/^\ufeff/, '').split('\r\n');
       assert.match(lines[0], /^Student,Date,Right at the first try,/);
       assert.deepEqual(lines.slice(1, 3).map((line) => line.split(',')[0]), ['Ada Lovelace', 'Grace Hopper']);
+      // Printed, the table alone.
+      const printed = await printedBy(tab, engine(), '#print-table');
+      if (printed !== null) {
+        assert.match(flat(printed), /The class's results, kept in this browser Student Date Exercise 1 Exercise 2 Whole set/);
+        // pdftotext lays the cells' wrapped lines side by side.
+        assert.match(flat(printed), /Ada .*Lovelace.* Grace .*Hopper/);
+        assert.match(flat(printed).normalize('NFKC'), /Slips: the .*product line/);
+        assert.doesNotMatch(printed, /Make the class link|Result codes|Download CSV/);
+      }
       // Kept over a reload; gone once cleared, and after a reload too.
       const drawn = async () => {
         assert.ok(await tab.eventually(() => document.querySelector('#class-table thead th') !== null), 'no table');
