@@ -221,6 +221,25 @@ for (const name of engineNames) {
         await tab.close();
       });
 
+    check('the teacher\'s page by keyboard: Tab through the form in order, Enter makes the link, Tab on to Copy link',
+      async () => {
+        const tab = await openTeach(`${pageUrl}#teach`);
+        await tab.focus('#count');
+        const order = [];
+        for (let i = 0; i < 9; i++) {
+          await tab.press('Tab');
+          order.push(await tab.evaluate(() => document.activeElement.name || document.activeElement.textContent));
+        }
+        assert.deepEqual(order, ['number-min', 'number-max', 'power-min', 'power-max', 'mod-min', 'mod-max',
+          'negative', 'level', 'Make the class link']);
+        await tab.press('Enter');
+        assert.ok(await tab.eventually(() => !document.getElementById('class-made').hidden), 'Enter made no link');
+        await tab.focus('#class-link');
+        await tab.press('Tab');
+        assert.equal(await tab.evaluate(() => document.activeElement.id), 'copy-class-link');
+        await tab.close();
+      });
+
     check('a class link: the name first, alone; then the student\'s own set, the same after a reload however the ' +
       'name is typed; another name another set', async () => {
       assert.ok(made.link, 'no class link was made');
