@@ -15,6 +15,7 @@ import {describe} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
 import {classFrom} from '../../web/page/common/class/settings.js';
+import {residue} from '../../web/page/common/native-sheets.mjs';
 import {axeViolations, engineNames, pdfText, runNative, useEngine} from './driver/index.mjs';
 import {clearFocused, expectedBlanks, readTry, write} from './try.mjs';
 
@@ -28,23 +29,12 @@ if (skipWhy) {
   console.log(`web page tests skipped: ${skipWhy}`);
 }
 
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const flat = (words) => words.replace(/\s+/g, ' ').trim();
 
 // The class the teacher makes: two exercises each at level 2, negative
 // numbers and mods allowed, of a size to work by hand.
 const choices = {count: '2', 'number-min': '2', 'number-max': '40', 'power-min': '2', 'power-max': '63',
   'mod-min': '3', 'mod-max': '50', level: '2'};
-
-// number^power modulo mod by repeated multiplication, the remainder's sign
-// the number's, as the sheet writes it.
-function residue(number, power, mod) {
-  let r = 1n % mod;
-  for (let i = 0n; i < power; i++) {
-    r = r * number % mod;
-  }
-  return r;
-}
 
 // The native sheet's lines from the binary line to the last product line,
 // then the answer: the key's sheet for an exercise, by the test's own
@@ -84,24 +74,6 @@ async function printedBy(tab, engine, control) {
   const text = pdfText(await tab.pdf());
   await tab.evaluate(() => window.dispatchEvent(new Event('afterprint')));
   return text;
-}
-
-// A reload of the page in the tab, as the browser's own reload does it;
-// returns once the new page is in the state.
-async function reload(tab, state) {
-  await tab.evaluate(() => {
-    window.testBeforeReload = true;
-    setTimeout(() => location.reload(), 0);
-  });
-  const deadline = Date.now() + 15000;
-  for (;;) {
-    const now = await tab.evaluate(() => !window.testBeforeReload && document.body?.dataset.state).catch(() => null);
-    if (now === state) {
-      return;
-    }
-    assert.ok(Date.now() < deadline, `the reloaded page stayed ${now}`);
-    await pause(100);
-  }
 }
 
 async function watchRequests(tab) {
@@ -289,7 +261,7 @@ for (const name of engineNames) {
       assert.deepEqual(await requestsBeyond(tab), []);
       // After a reload, the same name typed another way: the same numbers,
       // and the result kept on this device.
-      await reload(tab, 'name');
+      await tab.reload('name');
       assert.ok(await tab.evaluate((code) => document.querySelector(`#kept-results .class-result[data-code="${code}"]`) !== null,
         ada.code), 'the result is not kept over a reload');
       await tab.focus('#student-name');
@@ -298,7 +270,7 @@ for (const name of engineNames) {
       await tab.until('try');
       assert.equal((await readTry(tab)).numbers, ada.numbers[0]);
       // Another student, on the same device: their own numbers, worked all right.
-      await reload(tab, 'name');
+      await tab.reload('name');
       assert.equal(await tab.evaluate(() => document.getElementById('student-name').value), '',
         'the last name is left for the next student');
       await tab.focus('#student-name');
@@ -446,11 +418,11 @@ for (const name of engineNames) {
         assert.ok(await tab.eventually(() => document.querySelector('#class-table thead th') !== null), 'no table');
         return (await read()).rows.map((row) => row.student);
       };
-      await reload(tab, 'teach');
+      await tab.reload('teach');
       assert.deepEqual(await drawn(), ['Ada Lovelace', 'Grace Hopper'], 'after a reload');
       await tab.click('#clear-table');
       assert.deepEqual(await drawn(), [], 'once cleared');
-      await reload(tab, 'teach');
+      await tab.reload('teach');
       assert.deepEqual(await drawn(), [], 'cleared, after a reload');
       assert.deepEqual(await requestsBeyond(tab), []);
       await tab.close();

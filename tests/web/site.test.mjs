@@ -147,23 +147,6 @@ function sizes(root) {
   return ['index.html', 'sw.js'].map((name) => statSync(join(root, subPath, name)).size);
 }
 
-// A reload of the page in the tab, as the browser's own reload does it.
-async function reload(tab) {
-  await tab.evaluate(() => {
-    window.testBeforeReload = true;
-    setTimeout(() => location.reload(), 0);
-  });
-  const deadline = Date.now() + 15000;
-  for (;;) {
-    const now = await tab.evaluate(() => !window.testBeforeReload && document.body?.dataset.state).catch(() => null);
-    if (now === 'input') {
-      return;
-    }
-    assert.ok(Date.now() < deadline, `the reloaded page stayed ${now}`);
-    await pause(100);
-  }
-}
-
 function shownVersion(tab) {
   return tab.evaluate(() => document.querySelector('h1 .version').textContent);
 }
@@ -392,7 +375,7 @@ for (const name of engineNames) {
           tab = await open(url);
           assert.equal(await shownVersion(tab), newer, `${visit} after the update`);
         }
-        await reload(tab);
+        await tab.reload('input');
         assert.equal(await shownVersion(tab), newer, 'a reload after the update');
         tab = await open(`${url}index.html#sheet=3,5,7`);
         assert.equal(await shownVersion(tab), newer, 'a sheet link after the update');

@@ -80,6 +80,27 @@ class Tab {
     return this.evaluate(() => document.body.dataset.state);
   }
 
+  // A reload of the page, as the browser's own reload does it; returns once
+  // the new page is in the state.
+  async reload(state) {
+    await this.evaluate(() => {
+      window.testBeforeReload = true;
+      setTimeout(() => location.reload(), 0);
+    });
+    const deadline = Date.now() + 15000;
+    for (;;) {
+      const now = await this.evaluate(() => !window.testBeforeReload && document.body?.dataset.state)
+        .catch(() => null);
+      if (now === state) {
+        return;
+      }
+      if (Date.now() > deadline) {
+        throw new Error(`the reloaded page stayed ${now}, not ${state}`);
+      }
+      await pause(100);
+    }
+  }
+
   // Waits until the page is in one of the states; returns the state.
   async until(...states) {
     const deadline = Date.now() + waitMs;

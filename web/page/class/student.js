@@ -7,7 +7,7 @@
 import {shownName, studentSet} from '../common/class/draw.js';
 import * as state from '../state.js';
 import * as runEnd from '../view/run-end.js';
-import {keptResults, resultElement} from './result.js';
+import {classResult, keptResults, resultElement} from './result.js';
 
 /** @typedef {import('../common/class/settings.js').ClassSettings} ClassSettings */
 
@@ -25,11 +25,15 @@ const kept = byId('kept-results');
 
 /** @type {ClassSettings | null} */
 let shown = null;
-/** @type {(settings: ClassSettings, name: string, set: string[][]) => void} */
+/**
+ * @typedef {(exercises: import('../try/records.js').HandedIn[]) => HTMLElement} HandIn
+ * @type {(name: string, set: string[][], level: number, handIn: HandIn) => void}
+ */
 let starting = () => undefined;
 
-// start(settings, name, set): the set begun as try sheets.
-/** @param {(settings: ClassSettings, name: string, set: string[][]) => void} start */
+// start(name, set, level, handIn): the set begun as try sheets at the
+// level; handIn(exercises), at its end, makes the result to hand in.
+/** @param {(name: string, set: string[][], level: number, handIn: HandIn) => void} start */
 export function onStart(start) {
   starting = start;
 }
@@ -54,7 +58,7 @@ form.addEventListener('submit', (event) => {
   }
   const settings = shown;
   leave();
-  starting(settings, name, set);
+  starting(name, set, settings.level, (exercises) => classResult(settings, name, exercises));
 });
 
 // The name asked for a class; broken: the link was cut short or altered.

@@ -143,41 +143,40 @@ function names() {
   return listed;
 }
 
-byId('class-key-button').addEventListener('click', () => {
+// What the names list makes (the key, the worksheets), said beside its
+// buttons as it is made, for the class on the page.
+/**
+ * @param {string} making what is being made, in words
+ * @param {(settings: ClassSettings, names: string[]) => Promise<void>} make
+ */
+function forNames(making, make) {
   const settings = current;
   const listed = names();
   if (!settings || !listed) {
     return;
   }
-  namesNote.textContent = 'Making the key\u2026';
-  classKey(settings, listed).then((key) => {
-    if (current !== settings) {
-      return;
-    }
+  namesNote.textContent = 'Making the ' + making + '\u2026';
+  make(settings, listed).then(() => {
+    namesNote.textContent = 'The ' + making + ' made: ' + listed.length + (listed.length === 1 ? ' student.'
+      : ' students.');
+  }, () => {
+    namesNote.textContent = 'The program could not run here, so there is no ' + making + '.';
+  });
+}
+
+byId('class-key-button').addEventListener('click', () => forNames('answer key', async (settings, listed) => {
+  const key = await classKey(settings, listed);
+  if (current === settings) {
     byId('class-key')?.remove();
     section.after(key);
-    namesNote.textContent = 'Answer key made, below: ' + listed.length + (listed.length === 1 ? ' student.'
-      : ' students.');
     /** @type {HTMLElement} */ (key.querySelector('h2')).focus();
-  }, () => {
-    namesNote.textContent = 'The program could not run here, so there is no key.';
-  });
-});
-
-byId('class-worksheets').addEventListener('click', () => {
-  const settings = current;
-  const listed = names();
-  if (!settings || !listed) {
-    return;
   }
-  namesNote.textContent = 'Making the worksheets\u2026';
-  classWorksheets(settings, listed).then(() => {
-    namesNote.textContent = 'Worksheets made: ' + listed.length + (listed.length === 1 ? ' student.' : ' students.');
-    printOnly('worksheets');
-  }, () => {
-    namesNote.textContent = 'The program could not run here, so there are no worksheets.';
-  });
-});
+}));
+
+byId('class-worksheets').addEventListener('click', () => forNames('worksheets', async (settings, listed) => {
+  await classWorksheets(settings, listed);
+  printOnly('worksheets');
+}));
 
 byId('add-results').addEventListener('click', () => {
   table.add(resultsBox);

@@ -3,7 +3,6 @@
 // summary after its last exercise, the controls for what comes next, and
 // what the focus and a screen reader meet there.
 
-import {classResult} from '../class/result.js';
 import {nextLevelOf} from '../common/try/model.js';
 import {exerciseWords, setSummaryWords, summaryWords} from '../common/try/words.js';
 import {summary} from '../common/try/judge.js';
@@ -139,7 +138,7 @@ export function finished(set, attempt, refused, said, allRight, last) {
  * @param {NonNullable<TrySet['student']>} student
  */
 function resultOf(set, student) {
-  return classResult(student.settings, student.name, set.exercises.map((exercise) => ({
+  return student.handIn(set.exercises.map((exercise) => ({
     tries: exercise.tries ?? [],
     summary: exercise.sheet && exercise.done ? summaryWords(exercise.sheet, set.level, exercise.done)
       : exercise.text + ': not worked.'})));

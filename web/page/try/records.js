@@ -24,8 +24,15 @@
  * @property {number} level
  * @property {boolean} bound whether the level is fixed (a link named it): no picker
  * @property {string} note what the status line says of the set, or ''
- * @property {{name: string, settings: import('../common/class/settings.js').ClassSettings} | null} student
- *   a class set's student, whose result is made at its end; null for any other set
+ * @property {{name: string, handIn: (exercises: HandedIn[]) => HTMLElement} | null} student a class set's
+ *   student, and how their result to hand in is made at its end; null for any other set
+ */
+
+/**
+ * An exercise of a class set as its result hands it in.
+ * @typedef {object} HandedIn
+ * @property {import('../common/try/judge.js').Outcome[][]} tries each blank's tries
+ * @property {string} summary its summary in words
  */
 
 /**

@@ -219,17 +219,19 @@ export function openLink(found) {
       ' are here.' : ''});
 }
 
-// A student's own set of a class, at the class's level, bound.
+// A student's own set of a class, at the class's level, bound; handIn
+// makes the result to hand in at its end.
 /**
- * @param {import('../common/class/settings.js').ClassSettings} settings
  * @param {string} name
  * @param {string[][]} set
+ * @param {number} level
+ * @param {NonNullable<TrySet['student']>['handIn']} handIn
  */
-export function openClass(settings, name, set) {
+export function openClass(name, set, level, handIn) {
   leave();
   leaveRun();
-  begin(set.map((numbers) => exercise(numbers.join(' '), numbers)), settings.level, {bound: true,
-    note: name + '\u2019s class set.', student: {name, settings}});
+  begin(set.map((numbers) => exercise(numbers.join(' '), numbers)), level, {bound: true,
+    note: name + '\u2019s class set.', student: {name, handIn}});
 }
 
 // A try sheet on the finished run's numbers: its sheet is withheld, not
