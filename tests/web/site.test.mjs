@@ -22,6 +22,8 @@ import {dirname, join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 
+import {studentSet} from '../../web/page/common/class/draw.js';
+import {classLinkTo, defaults as classDefaults} from '../../web/page/common/class/settings.js';
 import {engineNames, launchChromium, readTranscript, runNative, runToEnd, useEngine} from './driver/index.mjs';
 import {serveStatic} from './serve.mjs';
 import {serveStock} from './stock-server.mjs';
@@ -229,6 +231,22 @@ for (const name of engineNames) {
       }
       await tab.until('key');
       assert.equal((await readTranscript(tab)).out, runNative('7 123 221\n').out, 'the linked sheet');
+      // A class, offline: a student's set made from the class link, and the
+      // teacher's page with its table.
+      const page = `http://127.0.0.1:${port}/${subPath}/index.html`;
+      const settings = {...classDefaults, seed: 'K4Y0VT0003', count: 2};
+      tab = await engine().open(classLinkTo(page, settings), {width: 390, height: 844, starts: false});
+      await tab.until('name');
+      await tab.focus('#student-name');
+      await tab.typeText('Ada Lovelace');
+      await tab.press('Enter');
+      assert.equal(await tab.until('try'), 'try', 'offline, a class set');
+      assert.deepEqual(await tab.evaluate(() => document.querySelector('main > section.try').dataset.numbers),
+        studentSet(settings, 'Ada Lovelace')[0].join(','));
+      tab = await engine().open(classLinkTo(page, settings, 'teach'), {width: 390, height: 844, starts: false});
+      await tab.until('teach');
+      assert.ok(await tab.eventually(() => document.querySelector('#class-table thead th') !== null),
+        'offline, the teacher\'s page has no table');
       // A server that takes the request and never answers: the kept page
       // answers after the worker's patience (3 s).
       server = await serve(root, [`--port=${port}`, '--stall']);
