@@ -118,6 +118,9 @@ export function open(settings) {
   classLink.textContent = classLink.href;
   made.hidden = false;
   runEnd.say('Class link made: ' + settings.count + ' exercises each, at level ' + settings.level + '.');
+  // The link takes the focus, so that a keyboard and a screen reader meet
+  // what the form made.
+  classLink.focus();
   table.open(settings);
 }
 
