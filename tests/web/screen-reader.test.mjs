@@ -6,7 +6,9 @@
 // 5, 7, then a key), a run that cannot be worked (abc, then a key), then
 // both sheets read back line by line in browse mode, the worked one's
 // explanation opened on the way; what Orca spoke judged against what a
-// student at a terminal hears; then a try sheet worked by keyboard.  A rule broken fails naming the rule and
+// student at a terminal hears; then a try sheet worked by keyboard; then a
+// class set worked to its result, and the teacher's table read a cell at
+// a time, each with its header.  A rule broken fails naming the rule and
 // quoting what was spoken.
 // Environment as for page.test.mjs: MODPOW_WEB_PAGE, MODPOW_CHROMIUM.
 import assert from 'node:assert/strict';
@@ -15,7 +17,10 @@ import {tmpdir} from 'node:os';
 import {basename, dirname, join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
+import {studentSet} from '../../web/page/common/class/draw.js';
+import {classLinkTo, defaults as classDefaults} from '../../web/page/common/class/settings.js';
 import {Desktop, firefoxPath, launchOnDesktop} from './driver/index.mjs';
+import {expectedBlanks} from './try.mjs';
 import {serveStatic} from './serve.mjs';
 
 const env = process.env;
@@ -140,7 +145,7 @@ for (const name of ['firefox', 'chromium']) {
       rmSync(profile ?? '', {recursive: true, force: true});
     });
 
-    test(`${name}: a sheet, an error and the read-back, heard as at a terminal; then a try sheet`, async (t) => {
+    test(`${name}: a sheet, an error and the read-back, heard as at a terminal; then a try sheet and a class`, async (t) => {
       if (cannot) {
         t.skip(cannot);
         return;
@@ -342,6 +347,80 @@ for (const name of ['firefox', 'chromium']) {
         'the answer: 5, right']) {
         assert.ok(readBack.some((line) => line.includes(box)), `"${box}" never read back; Orca said ${quote(readBack)}`);
         assert.ok(readBack.every((line) => count(line, box) <= 1), `"${box}" said twice; Orca said ${quote(readBack)}`);
+      }
+
+      // A class set, as its student hears it: the class link followed, the
+      // name box named as it takes the focus, the set worked by keyboard,
+      // and at its end the result to hand in, Copy result focused and
+      // named, with what to do next.
+      const base = `http://127.0.0.1:${server.port}/${basename(env.MODPOW_WEB_PAGE)}`;
+      const classSettings = {...classDefaults, seed: 'K4Y0VT0005', count: 1, level: 1};
+      const classing = desktop.said().length;
+      desktop.key('Escape');
+      await desktop.quiet();
+      tab.goto(classLinkTo(`${base}?class`, classSettings)).catch(() => {});
+      await untilPage(() => document.body.dataset.state === 'name' && document.activeElement?.id === 'student-name',
+        'a class link asking the name');
+      await hear(classing, (line) => line.includes('Your name'), 'the name box named');
+      await desktop.quiet();
+      desktop.type('Ada');
+      desktop.key('Return');
+      await untilPage(() => document.body.dataset.state === 'try' && document.activeElement?.matches('input.blank'),
+        'the class set\'s first blank focused');
+      const numbers = studentSet(classSettings, 'Ada')[0].join(' ');
+      for (const blank of expectedBlanks(numbers, 1).blanks) {
+        await desktop.quiet();
+        const from = desktop.said().length;
+        desktop.type(blank.value);
+        desktop.key('Return');
+        await hear(from, (line) => line.includes(`Right, ${blank.value}.`), `"Right, ${blank.value}."`);
+      }
+      await hear(classing, (line) => line.includes('Class set done. Next: Copy result, and hand it in.'),
+        'the class set\'s end, with what follows');
+      await desktop.quiet();
+      const ended = spoken(desktop.said().slice(classing));
+      assert.ok(ended.some((line) => line.includes('Copy result')), `Copy result named at the end; Orca said ${quote(ended)}`);
+      assert.equal(await page(() => document.activeElement?.textContent), 'Copy result', 'the focus at the class set\'s end');
+      const code = await page(() => document.querySelector('.class-result').dataset.code);
+
+      // The teacher's page with that code read into the table, the table
+      // reached by Orca's table key and read a cell at a time, each cell
+      // with its header.
+      await page(() => document.activeElement?.blur());
+      tab.goto(classLinkTo(base, classSettings, 'teach')).catch(() => {});
+      await untilPage(() => document.body.dataset.state === 'teach', 'the teacher\'s page');
+      await page((given) => {
+        document.getElementById('results').value = given;
+        document.getElementById('add-results').focus();
+      }, code);
+      await desktop.quiet();
+      desktop.key('Return');
+      await untilPage(() => document.querySelector('#class-table tbody tr') !== null, 'the code in the table');
+      await desktop.quiet();
+      const tabling = desktop.said().length;
+      desktop.key('Tab');
+      await hear(tabling, (line) => /region/i.test(line), 'the table\'s region');
+      await desktop.quiet(300);
+      desktop.key('t');
+      await hear(tabling, (line) => /table with/i.test(line), 'the table');
+      await desktop.quiet(300);
+      for (let i = 0; i < 8 && !spoken(desktop.said().slice(tabling)).some((line) => line.includes('Ada')); i++) {
+        const from = desktop.said().length;
+        desktop.key('Down');
+        await hear(from, () => true, 'the next line of the table');
+        await desktop.quiet(300);
+      }
+      const table = spoken(desktop.said().slice(tabling));
+      assert.ok(table.some((line) => line.includes('table with 2 rows 4 columns')),
+        `the table heard as a table; Orca said ${quote(table)}`);
+      // Each of the student's cells heard with its column's header.
+      const cells = await page(() => {
+        const heads = [...document.querySelectorAll('#class-table thead th')].map((th) => th.textContent);
+        return [...document.querySelectorAll('#class-table tbody td')].map((td) =>
+          `${heads[td.cellIndex]} column header ${td.textContent}`);
+      });
+      for (const cell of cells) {
+        assert.ok(table.some((line) => line.includes(cell)), `"${cell}" not heard; Orca said ${quote(table)}`);
       }
     });
   });
