@@ -200,6 +200,17 @@ for (const name of ['firefox', 'chromium']) {
         const said = desktop.said();
         return {during: said.slice(from, keyAt), afterKey: said.slice(keyAt)};
       };
+      // Browse mode, a line at a time down, each line heard before the next
+      // key, until what Orca said since the utterance "from" holds the
+      // words, or after most lines.
+      const readDown = async (from, words, most) => {
+        for (let i = 0; i < most && !spoken(desktop.said().slice(from)).some((line) => line.includes(words)); i++) {
+          const at = desktop.said().length;
+          desktop.key('Down');
+          await hear(at, () => true, 'the line below');
+          await desktop.quiet(300);
+        }
+      };
       const fresh = () => document.body.dataset.state === 'input' && !document.querySelector('#transcript .typed');
       // A new run's line, in focus mode, where what is typed reaches it.
       const ready = async (from, what) => {
@@ -335,12 +346,7 @@ for (const name of ['firefox', 'chromium']) {
       await hear(title, (line) => line.startsWith('Try this sheet: 3'), 'the try sheet\'s title, as a heading');
       await desktop.quiet(300);
       const back = desktop.said().length;
-      for (let i = 0; i < 30 && !spoken(desktop.said().slice(back)).some((line) => line.includes('figures right at the')); i++) {
-        const from = desktop.said().length;
-        desktop.key('Down');
-        await hear(from, () => true, 'the line below');
-        await desktop.quiet(300);
-      }
+      await readDown(back, 'figures right at the', 30);
       const readBack = spoken(desktop.said().slice(back));
       for (const box of ['the first product line, the first figure: 3, right at the second try',
         'the first product line, factor 2: 4, right', 'the second product line, the first figure: 5, shown',
@@ -404,12 +410,7 @@ for (const name of ['firefox', 'chromium']) {
       desktop.key('t');
       await hear(tabling, (line) => /table with/i.test(line), 'the table');
       await desktop.quiet(300);
-      for (let i = 0; i < 8 && !spoken(desktop.said().slice(tabling)).some((line) => line.includes('Ada')); i++) {
-        const from = desktop.said().length;
-        desktop.key('Down');
-        await hear(from, () => true, 'the next line of the table');
-        await desktop.quiet(300);
-      }
+      await readDown(tabling, 'Ada', 8);
       const table = spoken(desktop.said().slice(tabling));
       assert.ok(table.some((line) => line.includes('table with 2 rows 4 columns')),
         `the table heard as a table; Orca said ${quote(table)}`);

@@ -70,10 +70,8 @@ export async function classKey(settings, names) {
       part.append(none);
     }
     (set ?? []).forEach((numbers, i) => {
-      const sheet = keySheet({text: numbers.join(' '), numbers}, i, workedNow(numbers)?.run ?? null);
-      sheet.querySelector('h3')?.replaceWith(Object.assign(document.createElement('h4'),
-        {textContent: sheet.querySelector('h3')?.textContent ?? ''}));
-      part.append(sheet);
+      // Under the student's own heading.
+      part.append(keySheet({text: numbers.join(' '), numbers}, i, workedNow(numbers)?.run ?? null, 'h4'));
     });
     section.append(part);
   }

@@ -9,6 +9,7 @@ import {plainName} from '../common/class/draw.js';
 import {outcomeOf} from '../common/class/results.js';
 import {classId} from '../common/class/settings.js';
 import {copyText} from '../view/copy.js';
+import {keepList, keptList} from './kept.js';
 import {printOnly} from '../view/print-only.js';
 
 /**
@@ -16,43 +17,31 @@ import {printOnly} from '../view/print-only.js';
  * @typedef {{name: string, day: string, lines: string[], code: string}} KeptResult
  */
 
-// Where a class's results are kept on a student's device.
-/** @param {ClassSettings} settings */
-function storageKey(settings) {
-  return 'modpow-sheet.class-results.' + settings.seed + '.' + classId(settings);
-}
-
 // The results kept on this device for the class, newest last.
 /**
  * @param {ClassSettings} settings
  * @returns {KeptResult[]}
  */
 export function keptResults(settings) {
-  try {
-    const kept = JSON.parse(localStorage.getItem(storageKey(settings)) ?? '[]');
-    return Array.isArray(kept) ? kept.filter((each) => each && typeof each.code === 'string' &&
-      typeof each.name === 'string' && Array.isArray(each.lines)) : [];
-  } catch (unreadable) {
-    return [];
-  }
+  return keptList('class-results', settings, (each) => typeof each?.code === 'string' &&
+    typeof each.name === 'string' && Array.isArray(each.lines));
 }
 
+// The result kept in place of any earlier one of the same name; where
+// this browser keeps nothing, its code is on the page to copy all the
+// same.
 /**
  * @param {ClassSettings} settings
  * @param {KeptResult} result
  */
 function keepResult(settings, result) {
-  try {
-    const others = keptResults(settings).filter((each) => plainName(each.name) !== plainName(result.name));
-    localStorage.setItem(storageKey(settings), JSON.stringify([...others, result]));
-  } catch (full) {
-    // Kept on the page only: the code is there to copy all the same.
-  }
+  const others = keptResults(settings).filter((each) => plainName(each.name) !== plainName(result.name));
+  keepList('class-results', settings, [...others, result]);
 }
 
 // The code in groups of four, to read out or type.
 /** @param {string} code */
-export function grouped(code) {
+function grouped(code) {
   return code.replace(/(.{4})(?=.)/g, '$1 ');
 }
 

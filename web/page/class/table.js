@@ -9,6 +9,7 @@ import {addCodes, csvOf, rowOf} from '../common/class/results.js';
 import {classId} from '../common/class/settings.js';
 import {trySheet} from '../common/try/model.js';
 import {exerciseWords} from '../common/try/words.js';
+import {keepList, keptList} from './kept.js';
 import {workAll, workedNow} from './worked.js';
 
 /**
@@ -29,21 +30,10 @@ const note = byId('table-note');
 /** @type {{settings: ClassSettings, rows: Row[]} | null} */
 let shown = null;
 
-// Where a class's codes are kept in this browser.
-/** @param {ClassSettings} settings */
-function storageKey(settings) {
-  return 'modpow-sheet.class-table.' + settings.seed + '.' + classId(settings);
-}
-
 // The codes kept for the class, or [] where this browser keeps none.
 /** @param {ClassSettings} settings */
 function keptCodes(settings) {
-  try {
-    const kept = JSON.parse(localStorage.getItem(storageKey(settings)) ?? '[]');
-    return Array.isArray(kept) ? kept.filter((code) => typeof code === 'string') : [];
-  } catch (unreadable) {
-    return [];
-  }
+  return keptList('class-table', settings, (code) => typeof code === 'string');
 }
 
 /**
@@ -51,12 +41,7 @@ function keptCodes(settings) {
  * @param {Row[]} rows
  */
 function keep(settings, rows) {
-  try {
-    localStorage.setItem(storageKey(settings), JSON.stringify(rows.map((row) => row.code)));
-    return true;
-  } catch (full) {
-    return false;
-  }
+  return keepList('class-table', settings, rows.map((row) => row.code));
 }
 
 // A student's exercises, as the class gives them to the name: in words,

@@ -35,18 +35,20 @@ function keyLines(worked) {
     ...sheet.rows.map((row) => row.line), ...sheet.products.map((line) => line.line), answer]};
 }
 
-// An exercise of a key: its title and its sheet, compact.
+// An exercise of a key: its title (a heading of the tag given) and its
+// sheet, compact.
 /**
  * @param {import('../common/links/exercise-link.js').LinkedExercise} exercise
  * @param {number} index
  * @param {import('../run/out-of-sight.js').Worked | null} worked
+ * @param {'h3' | 'h4'} [heading]
  */
-export function keySheet(exercise, index, worked) {
+export function keySheet(exercise, index, worked, heading = 'h3') {
   const part = document.createElement('section');
   part.className = 'key-sheet';
   part.dataset.numbers = exercise.numbers ? exercise.numbers.join(',') : exercise.text;
   const made = worked ? keyLines(worked) : {sheet: null, lines: ['This exercise is not three whole numbers.']};
-  const title = document.createElement('h3');
+  const title = document.createElement(heading);
   title.textContent = 'Exercise ' + (index + 1) + ': ' + (made.sheet ? exerciseWords(made.sheet) : exercise.text);
   const pre = document.createElement('pre');
   pre.textContent = made.lines.join('\n');
