@@ -61,6 +61,12 @@ export function sheetLink(typed) {
   return links.linkTo(location.href, typed);
 }
 
+// A class link of this page, for its students.
+/** @param {ClassSettings} settings */
+export function classLink(settings) {
+  return classLinkTo(location.href, settings);
+}
+
 // The teacher's page of a class, as this page's address: followed, the
 // page shows it, and a reload comes back to it.
 /** @param {ClassSettings} settings */

@@ -8,8 +8,8 @@ import {plainName, shownName, studentSet} from '../common/class/draw.js';
 import {trySheet} from '../common/try/model.js';
 import {keySheet} from '../try/key.js';
 import {printable} from '../try/print.js';
-import {exercise, refusal} from '../try/set-exercises.js';
-import {workAll, workedNow} from './worked.js';
+import {workAll, workedNow} from '../run/worked.js';
+import {exercise, refusal, withWork} from '../try/set-exercises.js';
 
 /** @typedef {import('../common/class/settings.js').ClassSettings} ClassSettings */
 
@@ -40,8 +40,9 @@ async function setsOf(settings, names) {
   return sets;
 }
 
-// The key of the names, as section#class-key: for each student an element
-// with data-student holding each exercise's sheet (data-numbers).
+// The key of the names, as section#class-key, and its title: for each
+// student an element with data-student holding each exercise's sheet
+// (data-numbers).
 /**
  * @param {ClassSettings} settings
  * @param {string[]} names
@@ -71,11 +72,11 @@ export async function classKey(settings, names) {
     }
     (set ?? []).forEach((numbers, i) => {
       // Under the student's own heading.
-      part.append(keySheet({text: numbers.join(' '), numbers}, i, workedNow(numbers)?.run ?? null, 'h4'));
+      part.append(keySheet({text: numbers.join(' '), numbers}, i, workedNow(numbers), 'h4'));
     });
     section.append(part);
   }
-  return section;
+  return {section, title};
 }
 
 // The worksheets of the names, each student's set at the class's level
@@ -87,12 +88,7 @@ export async function classKey(settings, names) {
 export async function classWorksheets(settings, names) {
   const sets = await setsOf(settings, names);
   sets.forEach(({name, set}, i) => {
-    const exercises = (set ?? []).map((numbers) => {
-      const each = exercise(numbers.join(' '), numbers);
-      const worked = workedNow(numbers);
-      return {...each, output: worked?.run.output ?? null, status: worked?.run.status ?? null,
-        sheet: worked?.sheet ?? null};
-    });
+    const exercises = (set ?? []).map((numbers) => withWork(exercise(numbers.join(' '), numbers), workedNow(numbers)));
     printable({exercises, level: settings.level}, (each) => (each.sheet ? trySheet(each.sheet, settings.level) : null),
       refusal, {student: name, after: i > 0});
   });

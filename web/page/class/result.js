@@ -6,10 +6,11 @@
 
 import {dayOf, encode} from '../common/class/code.js';
 import {plainName} from '../common/class/draw.js';
-import {outcomeOf} from '../common/class/results.js';
-import {classId} from '../common/class/settings.js';
+import {codeOutcome} from '../common/class/results.js';
+import {classId, keptAs} from '../common/class/settings.js';
+import {triedWords} from '../common/try/tried.js';
+import {store} from '../store.js';
 import {copyText} from '../view/copy.js';
-import {keepList, keptList} from './kept.js';
 import {printOnly} from '../view/print-only.js';
 
 /**
@@ -23,20 +24,19 @@ import {printOnly} from '../view/print-only.js';
  * @returns {KeptResult[]}
  */
 export function keptResults(settings) {
-  return keptList('class-results', settings, (each) => typeof each?.code === 'string' &&
-    typeof each.name === 'string' && Array.isArray(each.lines));
+  return /** @type {KeptResult[]} */ (store.read('class-results', keptAs(settings)).data);
 }
 
-// The result kept in place of any earlier one of the same name; where
-// this browser keeps nothing, its code is on the page to copy all the
-// same.
+// The result kept in place of any earlier one of the same name; whether
+// this browser kept it (where it keeps nothing, the code is on the page
+// to copy all the same).
 /**
  * @param {ClassSettings} settings
  * @param {KeptResult} result
  */
 function keepResult(settings, result) {
   const others = keptResults(settings).filter((each) => plainName(each.name) !== plainName(result.name));
-  keepList('class-results', settings, [...others, result]);
+  return store.write('class-results', keptAs(settings), [...others, result]);
 }
 
 // The code in groups of four, to read out or type.
@@ -45,7 +45,7 @@ function grouped(code) {
   return code.replace(/(.{4})(?=.)/g, '$1 ');
 }
 
-// A result drawn: .class-result with data-code.
+// A result drawn: .class-result with data-code, and its Copy result.
 /** @param {KeptResult} result */
 export function resultElement(result) {
   const part = document.createElement('section');
@@ -53,7 +53,8 @@ export function resultElement(result) {
   part.dataset.code = result.code;
   part.setAttribute('aria-label', 'Result to hand in');
   const title = document.createElement('h3');
-  title.textContent = 'Result to hand in: ' + result.name + ', ' + result.day;
+  const titleWords = 'Result to hand in: ' + result.name + ', ' + result.day;
+  title.textContent = titleWords;
   const list = document.createElement('ul');
   list.append(...result.lines.map((line) => Object.assign(document.createElement('li'), {textContent: line})));
   const code = document.createElement('p');
@@ -63,28 +64,36 @@ export function resultElement(result) {
   const copied = Object.assign(document.createElement('span'), {className: 'copied'});
   copied.setAttribute('aria-live', 'polite');
   const copy = Object.assign(document.createElement('button'), {type: 'button', textContent: 'Copy result'});
-  copy.addEventListener('click', () => copyText(title.textContent + '\n' + result.lines.join('\n') +
+  copy.addEventListener('click', () => copyText(titleWords + '\n' + result.lines.join('\n') +
     '\nResult code: ' + result.code, {note: copied, what: 'Result'}));
   const print = Object.assign(document.createElement('button'), {type: 'button', textContent: 'Print result'});
   print.addEventListener('click', () => printOnly(part));
   controls.append(copy, ' ', print, ' ', copied);
   part.append(title, list, code, controls);
-  return part;
+  return {part, copy};
 }
 
-// The result of a class set just worked, made and kept.  exercises: each
-// with its blanks' tries and its summary in words.
+// The result of a class set just worked, made and kept, as the set's end
+// (try/records.js): Copy result takes the focus.
 /**
  * @param {ClassSettings} settings
  * @param {string} name
- * @param {{tries: import('../common/try/judge.js').Outcome[][], summary: string}[]} exercises
+ * @param {import('../try/records.js').EndOfSet[]} exercises
+ * @returns {import('../try/records.js').SetEnd}
  */
 export function classResult(settings, name, exercises) {
   const day = dayOf(new Date());
   const code = encode({classId: classId(settings), day, name,
-    exercises: exercises.map((each) => each.tries.map(outcomeOf))});
+    exercises: exercises.map((each) => (each.tried?.blanks ?? []).map((blank) => codeOutcome(blank.outcome)))});
   /** @type {KeptResult} */
-  const result = {name, day, code, lines: exercises.map((each, i) => 'Exercise ' + (i + 1) + ': ' + each.summary)};
-  keepResult(settings, result);
-  return resultElement(result);
+  const result = {name, day, code, lines: exercises.map((each, i) => 'Exercise ' + (i + 1) + ': ' +
+    (each.tried ? triedWords(each.tried) : each.text + ': not worked.'))};
+  const kept = keepResult(settings, result);
+  const made = resultElement(result);
+  if (!kept) {
+    made.part.append(Object.assign(document.createElement('p'), {className: 'not-kept',
+      textContent: 'This browser keeps nothing for this page: copy the result now, before you leave it.'}));
+  }
+  return {element: made.part, focus: made.copy, told: 'Your result to hand in is below.',
+    follows: 'Class set done. Next: Copy result, and hand it in.'};
 }

@@ -5,16 +5,13 @@
 // before on this device are shown under the name.
 
 import {shownName, studentSet} from '../common/class/draw.js';
+import {byId} from '../elements.js';
 import * as state from '../state.js';
+import {openSet} from '../try/set.js';
 import * as runEnd from '../view/run-end.js';
 import {classResult, keptResults, resultElement} from './result.js';
 
 /** @typedef {import('../common/class/settings.js').ClassSettings} ClassSettings */
-
-/** @param {string} id */
-function byId(id) {
-  return /** @type {HTMLElement} */ (document.getElementById(id));
-}
 
 const section = byId('class-start');
 const about = byId('class-about');
@@ -25,18 +22,6 @@ const kept = byId('kept-results');
 
 /** @type {ClassSettings | null} */
 let shown = null;
-/**
- * @typedef {(exercises: import('../try/records.js').HandedIn[]) => HTMLElement} HandIn
- * @type {(name: string, set: string[][], level: number, handIn: HandIn) => void}
- */
-let starting = () => undefined;
-
-// start(name, set, level, handIn): the set begun as try sheets at the
-// level; handIn(exercises), at its end, makes the result to hand in.
-/** @param {(name: string, set: string[][], level: number, handIn: HandIn) => void} start */
-export function onStart(start) {
-  starting = start;
-}
 
 form.addEventListener('submit', (event) => {
   event.preventDefault();
@@ -58,7 +43,10 @@ form.addEventListener('submit', (event) => {
   }
   const settings = shown;
   leave();
-  starting(name, set, settings.level, (exercises) => classResult(settings, name, exercises));
+  // Bound to the class's level, with no way out of the set but Run again,
+  // and its result to hand in at its end.
+  openSet(set, settings.level, {bound: true, note: name + '\u2019s class set.', leavesFreely: false, name,
+    end: (exercises) => classResult(settings, name, exercises)});
 });
 
 // The name asked for a class; broken: the link was cut short or altered.
@@ -71,7 +59,7 @@ export function open(link) {
   nameBox.removeAttribute('aria-invalid');
   kept.replaceChildren();
   kept.hidden = true;
-  state.setPhase('name');
+  state.show('name');
   runEnd.showAgainAlone();
   if (!('settings' in link)) {
     shown = null;
@@ -89,7 +77,7 @@ export function open(link) {
   const results = keptResults(link.settings);
   if (results.length > 0) {
     const title = Object.assign(document.createElement('h3'), {textContent: 'Results kept on this device'});
-    kept.append(title, ...results.map(resultElement));
+    kept.append(title, ...results.map((each) => resultElement(each).part));
     kept.hidden = false;
   }
   runEnd.say('Type your name to start.');
@@ -99,8 +87,4 @@ export function open(link) {
 export function leave() {
   shown = null;
   section.hidden = true;
-}
-
-export function active() {
-  return !section.hidden;
 }

@@ -6,22 +6,18 @@
 import {decode} from '../common/class/code.js';
 import {studentSet} from '../common/class/draw.js';
 import {addCodes, csvOf, rowOf} from '../common/class/results.js';
-import {classId} from '../common/class/settings.js';
+import {classId, keptAs} from '../common/class/settings.js';
 import {trySheet} from '../common/try/model.js';
-import {exerciseWords} from '../common/try/words.js';
-import {keepList, keptList} from './kept.js';
-import {workAll, workedNow} from './worked.js';
+import {countWords, exerciseWords} from '../common/try/words.js';
+import {byId} from '../elements.js';
+import {store} from '../store.js';
+import {workAll, workedNow} from '../run/worked.js';
 
 /**
  * @typedef {import('../common/class/settings.js').ClassSettings} ClassSettings
  * @typedef {import('../common/class/results.js').Row} Row
  * @typedef {import('../common/class/results.js').ClassExercise} ClassExercise
  */
-
-/** @param {string} id */
-function byId(id) {
-  return /** @type {HTMLElement} */ (document.getElementById(id));
-}
 
 const table = /** @type {HTMLTableElement} */ (byId('class-table'));
 const refusedList = byId('results-refused');
@@ -33,7 +29,7 @@ let shown = null;
 // The codes kept for the class, or [] where this browser keeps none.
 /** @param {ClassSettings} settings */
 function keptCodes(settings) {
-  return keptList('class-table', settings, (code) => typeof code === 'string');
+  return /** @type {string[]} */ (store.read('class-table', keptAs(settings)).data);
 }
 
 /**
@@ -41,7 +37,7 @@ function keptCodes(settings) {
  * @param {Row[]} rows
  */
 function keep(settings, rows) {
-  return keepList('class-table', settings, rows.map((row) => row.code));
+  return store.write('class-table', keptAs(settings), rows.map((row) => row.code));
 }
 
 // A student's exercises, as the class gives them to the name: in words,
@@ -74,12 +70,12 @@ function exercisesOf(settings, name) {
  */
 async function read(settings, rows, text) {
   const id = classId(settings);
-  const names = text.split('\n').flatMap((line) => {
-    const got = decode(line);
-    return 'result' in got && got.result.classId === id ? [got.result.name] : [];
-  });
+  // Each line decoded once: for the names to work, then for its row.
+  const decoded = new Map(text.split('\n').map((line) => [line, decode(line)]));
+  const names = [...decoded.values()].flatMap((got) => ('result' in got && got.result.classId === id
+    ? [got.result.name] : []));
   await workAll(names.flatMap((name) => studentSet(settings, name) ?? []));
-  return addCodes(rows, text, (code) => rowOf(code, id, (name) => exercisesOf(settings, name)));
+  return addCodes(rows, text, (code) => rowOf(code, id, (name) => exercisesOf(settings, name), decoded.get(code)));
 }
 
 /**
@@ -92,12 +88,6 @@ function cell(row, tag, text) {
   made.textContent = text;
   row.append(made);
   return made;
-}
-
-/** @param {{right: number, second: number, shown: number, total: number}} done */
-function countWords(done) {
-  return done.right + ' of ' + done.total + ' right at the first try' +
-    (done.second ? ', ' + done.second + ' at the second' : '') + (done.shown ? ', ' + done.shown + ' shown' : '');
 }
 
 function draw() {

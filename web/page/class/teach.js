@@ -5,7 +5,9 @@
 // class (#teach=SEED&...), so that a reload comes back to it.
 
 import {studentSet} from '../common/class/draw.js';
-import {classLinkTo, defaults, problemsIn, seedFrom} from '../common/class/settings.js';
+import {defaults, problemsIn, seedFrom} from '../common/class/settings.js';
+import {byId} from '../elements.js';
+import * as router from '../router.js';
 import * as state from '../state.js';
 import {copyText} from '../view/copy.js';
 import {printOnly} from '../view/print-only.js';
@@ -14,11 +16,6 @@ import {classKey, classWorksheets, namesIn} from './class-key.js';
 import * as table from './table.js';
 
 /** @typedef {import('../common/class/settings.js').ClassSettings} ClassSettings */
-
-/** @param {string} id */
-function byId(id) {
-  return /** @type {HTMLElement} */ (document.getElementById(id));
-}
 
 const section = byId('teach');
 const form = /** @type {HTMLFormElement} */ (byId('class-form'));
@@ -31,6 +28,17 @@ const resultsBox = /** @type {HTMLTextAreaElement} */ (byId('results'));
 
 /** @type {ClassSettings | null} */
 let current = null;
+// The fields marked invalid, until the form is sent again.
+/** @type {HTMLInputElement[]} */
+let invalid = [];
+// The class's answer key, once made.
+/** @type {HTMLElement | null} */
+let key = null;
+
+function dropKey() {
+  key?.remove();
+  key = null;
+}
 /** @type {(settings: ClassSettings) => void} */
 let madeLink = () => undefined;
 
@@ -75,7 +83,8 @@ form.addEventListener('submit', (event) => {
   event.preventDefault();
   const chosen = choices();
   const found = problemsIn(chosen);
-  form.querySelectorAll('[aria-invalid]').forEach((each) => each.removeAttribute('aria-invalid'));
+  invalid.forEach((each) => each.removeAttribute('aria-invalid'));
+  invalid = [];
   const seed = seedFrom(crypto.getRandomValues(new Uint32Array(2)));
   if (found.length === 0 && !setsForAll({...chosen, seed})) {
     found.push({field: 'mod-min', words: 'These ranges leave too few exercises worth working (no remainder 0 or ' +
@@ -86,6 +95,7 @@ form.addEventListener('submit', (event) => {
       {textContent: each.words + ' '})));
     for (const each of found) {
       field(each.field).setAttribute('aria-invalid', 'true');
+      invalid.push(field(each.field));
     }
     field(found[0].field).focus();
     return;
@@ -99,9 +109,9 @@ form.addEventListener('submit', (event) => {
 /** @param {ClassSettings | null} settings */
 export function open(settings) {
   section.hidden = false;
-  state.setPhase('teach');
+  state.show('teach');
   runEnd.showAgainAlone();
-  byId('class-key')?.remove();
+  dropKey();
   namesNote.textContent = '';
   current = settings;
   if (!settings) {
@@ -114,7 +124,7 @@ export function open(settings) {
     return;
   }
   fill(settings);
-  classLink.href = classLinkTo(location.href, settings);
+  classLink.href = router.classLink(settings);
   classLink.textContent = classLink.href;
   made.hidden = false;
   runEnd.say('Class link made: ' + settings.count + ' exercises each, at level ' + settings.level + '.');
@@ -130,9 +140,9 @@ export function onMade(made) {
   madeLink = made;
 }
 
-byId('copy-class-link').addEventListener('click', (event) => {
-  const note = /** @type {HTMLElement} */ (/** @type {HTMLElement} */ (event.currentTarget).nextElementSibling);
-  copyText(classLink.href, {note, what: 'Link'});
+const linkNote = byId('class-link-note');
+byId('copy-class-link').addEventListener('click', () => {
+  copyText(classLink.href, {note: linkNote, what: 'Link'});
 });
 
 // The names listed, or null with why, said beside the buttons.
@@ -168,11 +178,12 @@ function forNames(making, make) {
 }
 
 byId('class-key-button').addEventListener('click', () => forNames('answer key', async (settings, listed) => {
-  const key = await classKey(settings, listed);
+  const made = await classKey(settings, listed);
   if (current === settings) {
-    byId('class-key')?.remove();
-    section.after(key);
-    /** @type {HTMLElement} */ (key.querySelector('h2')).focus();
+    dropKey();
+    key = made.section;
+    section.after(made.section);
+    made.title.focus();
   }
 }));
 
@@ -191,10 +202,6 @@ byId('print-table').addEventListener('click', () => printOnly(byId('class-table-
 export function leave() {
   current = null;
   section.hidden = true;
-  byId('class-key')?.remove();
+  dropKey();
   table.leave();
-}
-
-export function active() {
-  return !section.hidden;
 }

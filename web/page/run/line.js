@@ -112,10 +112,9 @@ function startNext() {
 // the wait, and starts the next run once this one has ended.
 function enter() {
   const run = runs.currentRun();
-  const now = state.phase();
-  if (now === 'ended') {
+  if (state.runAt('ended')) {
     startNext();
-  } else if (now === 'key') {
+  } else if (state.runAt('key')) {
     run?.pressKey();
   } else if (run && run.takesInput()) {
     run.give(takeLine() + '\n');
@@ -167,7 +166,7 @@ function onKeyWhileRunning(run, event) {
 // First of all listeners: the auto-repeat and the release of the key that
 // ended the wait go nowhere, and a held Enter never starts a run.
 window.addEventListener('keydown', function (event) {
-  if (event.repeat && (endingKey ? sameKey(event, endingKey) : state.phase() === 'ended' && event.key === 'Enter')) {
+  if (event.repeat && (endingKey ? sameKey(event, endingKey) : state.runAt('ended') && event.key === 'Enter')) {
     event.preventDefault();
     event.stopImmediatePropagation();
   } else if (!event.repeat) {
@@ -191,13 +190,12 @@ function takesOwnEnter(event) {
 
 document.addEventListener('keydown', function (event) {
   const run = runs.currentRun();
-  const now = state.phase();
-  if (now === 'ended') {
+  if (state.runAt('ended')) {
     if (event.key === 'Enter' && !event.isComposing && !takesOwnEnter(event)) {
       event.preventDefault();
       enter();
     }
-  } else if (now === 'key') {
+  } else if (state.runAt('key')) {
     if (run) {
       onKeyWhileWaiting(run, event);
     }
@@ -211,7 +209,7 @@ document.addEventListener('keydown', function (event) {
 // run's.
 line.addEventListener('input', function () {
   const run = runs.currentRun();
-  if (state.phase() === 'key') {
+  if (state.runAt('key')) {
     line.value = '';
     run?.pressKey();
   } else if (endingKey || !run || !run.takesInput()) {
@@ -221,7 +219,7 @@ line.addEventListener('input', function () {
 
 line.addEventListener('compositionstart', function () {
   const run = runs.currentRun();
-  composition = {run: run, stale: state.phase() === 'key' || !run || !run.takesInput()};
+  composition = {run: run, stale: state.runAt('key') || !run || !run.takesInput()};
 });
 
 // A composition that began at the wait or after it may end in a later
@@ -239,7 +237,7 @@ line.addEventListener('compositionend', function () {
 // input line.
 line.addEventListener('paste', function (event) {
   const run = runs.currentRun();
-  if (!run || !run.takesInput() || state.phase() === 'key' || !event.clipboardData) {
+  if (!run || !run.takesInput() || state.runAt('key') || !event.clipboardData) {
     return;
   }
   event.preventDefault();
@@ -254,7 +252,7 @@ line.addEventListener('paste', function (event) {
     // The program may reach its closing wait while the paste is given:
     // the next line is then a key typed ahead of it, which ends it at
     // once, as at a terminal, and nothing more of the paste is the run's.
-    if (state.phase() === 'key') {
+    if (state.runAt('key')) {
       line.value = '';
       run.pressKey();
       return;
@@ -266,7 +264,7 @@ line.addEventListener('paste', function (event) {
 // A tablet has no keys until its keyboard is up: a tap ends the wait
 // (browsers make a click of it), as does a click.
 view.transcript.addEventListener('click', function () {
-  if (state.phase() === 'key') {
+  if (state.runAt('key')) {
     runs.currentRun()?.pressKey();
   }
 });

@@ -84,11 +84,11 @@ export class Run {
       this.endOfInput = false;
       bytes = new Uint8Array(0);
     } else {
-      state.setPhase('input');
+      state.setRun('input');
       return;
     }
     this.pendingRead = null;
-    state.setPhase('running');
+    state.setRun('running');
     read.done(bytes);
   }
 
@@ -114,7 +114,7 @@ export class Run {
     }
     this.pendingKey = null;
     this.waitEnded = true;
-    state.setPhase('running');
+    state.setRun('running');
     done();
     return true;
   }
@@ -176,7 +176,7 @@ export function start() {
       if (run.over) {
         return null;
       }
-      state.setPhase('running');
+      state.setRun('running');
       performance.mark('modpow:main');
       return runMain(instance);
     }, (error) => {

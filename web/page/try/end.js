@@ -4,8 +4,10 @@
 // what the focus and a screen reader meet there.
 
 import {nextLevelOf} from '../common/try/model.js';
-import {exerciseWords, setSummaryWords, summaryWords} from '../common/try/words.js';
-import {summary} from '../common/try/judge.js';
+import {allRight} from '../common/try/outcome.js';
+import {summaryOfTried, triedOf, triedWords} from '../common/try/tried.js';
+import {exerciseWords, setSummaryWords} from '../common/try/words.js';
+import {onceTold} from '../frames.js';
 import * as state from '../state.js';
 import * as explanation from '../view/explain.js';
 import * as runEnd from '../view/run-end.js';
@@ -20,7 +22,8 @@ import {levelShown} from './sheet-view.js';
  */
 
 // Every blank written: the summary, then the end.  last: how the last
-// blank was judged, to be spoken before the summary.
+// blank was judged, to be spoken before the summary.  Returns how the
+// sheet was tried.
 /**
  * @param {TrySet} set
  * @param {Attempt} attempt
@@ -28,18 +31,19 @@ import {levelShown} from './sheet-view.js';
  */
 export function allWritten(set, attempt, last) {
   const model = /** @type {import('../common/try/model.js').TrySheet} */ (attempt.model);
-  const sum = summary(model.blanks, attempt.outcomes);
-  attempt.exercise.done = sum;
-  attempt.exercise.tries = attempt.outcomes;
-  attempt.section.querySelector('.try-level')?.replaceWith(levelShown(set.level));
-  attempt.section.querySelector('.try-check')?.remove();
-  finished(set, attempt, null, summaryWords(model.numbers, set.level, sum), sum.right === sum.total, last);
+  const tried = triedOf(model, attempt.outcomes, attempt.typed);
+  attempt.exercise.tried = tried;
+  attempt.levelLine?.replaceWith(levelShown(set.level));
+  attempt.check?.remove();
+  attempt.check = null;
+  finished(set, attempt, null, triedWords(tried), allRight(summaryOfTried(tried)), last);
+  return tried;
 }
 
 // The exercise in words, as its summary names it.
 /** @param {import('./records.js').Exercise} exercise */
 function wordsOf(exercise) {
-  return exercise.sheet && exercise.done ? exerciseWords(exercise.sheet) : exercise.text;
+  return exercise.sheet && exercise.tried ? exerciseWords(exercise.sheet) : exercise.text;
 }
 
 // The program's sheet for the exercise, drawn after its try sheet, with
@@ -86,32 +90,36 @@ function summaryLine(section, className, words) {
  * @param {Attempt} attempt
  * @param {string | null} refused
  * @param {string | null} said
- * @param {boolean} allRight
+ * @param {boolean} clean every figure right at the first try
  * @param {string} last
  */
-export function finished(set, attempt, refused, said, allRight, last) {
+export function finished(set, attempt, refused, said, clean, last) {
   const summaries = said === null ? [] : [said];
   /** @type {HTMLElement | null} */
   let lowest = said === null ? null : summaryLine(attempt.section, 'try-summary', said);
+  attempt.summaryLine = lowest;
+  attempt.ended = true;
   showSheet(attempt);
   const lastOfSet = set.index === set.exercises.length - 1;
   if (lastOfSet && set.exercises.length > 1) {
     const whole = setSummaryWords(set.exercises.map((exercise) =>
-      ({words: wordsOf(exercise), done: exercise.done})), set.level);
+      ({words: wordsOf(exercise), done: exercise.tried && summaryOfTried(exercise.tried)})), set.level);
     lowest = summaryLine(attempt.section, 'set-summary', whole);
+    attempt.summaryLine = attempt.summaryLine || lowest;
     summaries.push(whole);
   }
-  const handIn = lastOfSet && set.student ? resultOf(set, set.student) : null;
-  if (handIn) {
-    attempt.section.append(handIn);
-    summaries.push('Your result to hand in is below.');
+  const policy = set.policy;
+  const setEnd = lastOfSet && policy.end ? policy.end(set.exercises.map(({text, tried}) => ({text, tried}))) : null;
+  if (setEnd) {
+    attempt.section.append(setEnd.element);
+    summaries.push(setEnd.told);
   }
   help.putBack();
-  state.setPhase('tried');
+  state.show('try', 'done');
   const sheet = attempt.exercise.sheet;
-  const nextLevel = allRight && set.exercises.length === 1 && sheet && !set.student ? nextLevelOf(sheet, set.level)
-    : null;
-  runEnd.showTryControls(!lastOfSet, nextLevel, !set.student);
+  const nextLevel = clean && set.exercises.length === 1 && sheet && policy.leavesFreely
+    ? nextLevelOf(sheet, set.level) : null;
+  runEnd.showTryControls(!lastOfSet, nextLevel, policy.leavesFreely);
   if (said !== null) {
     // The next step named as it takes the focus, then what was told, in
     // order, and what follows, once the focus has been told (two frames
@@ -119,12 +127,12 @@ export function finished(set, attempt, refused, said, allRight, last) {
     // once more as it went to browse mode; told in the same frame, the
     // focus was not told at all there.
     lowest?.scrollIntoView({block: 'nearest'});
-    const follows = handIn ? focusResult(handIn) : runEnd.focusNextTry();
-    requestAnimationFrame(() => requestAnimationFrame(() => {
+    const follows = setEnd ? focusSetEnd(setEnd) : runEnd.focusNextTry();
+    onceTold(() => {
       if (attempt.live) {
         speech.speak([last, ...summaries, follows].join(' '));
       }
-    }));
+    });
   } else {
     runEnd.say('This exercise could not be tried.');
     (lastOfSet ? runEnd.again : runEnd.tryButtons.nextExercise).focus();
@@ -132,24 +140,11 @@ export function finished(set, attempt, refused, said, allRight, last) {
   }
 }
 
-// A class set's result to hand in, from its exercises' tries.
-/**
- * @param {TrySet} set
- * @param {NonNullable<TrySet['student']>} student
- */
-function resultOf(set, student) {
-  return student.handIn(set.exercises.map((exercise) => ({
-    tries: exercise.tries ?? [],
-    summary: exercise.sheet && exercise.done ? summaryWords(exercise.sheet, set.level, exercise.done)
-      : exercise.text + ': not worked.'})));
-}
-
-// The end of a class set: Copy result takes the focus; returns what the
-// status line says follows.
-/** @param {HTMLElement} handIn */
-function focusResult(handIn) {
-  const words = 'Class set done. Next: Copy result, and hand it in.';
-  runEnd.say(words);
-  /** @type {HTMLElement} */ (handIn.querySelector('button')).focus();
-  return words;
+// The end of a set that adds its own (a class set's result): its control
+// takes the focus; returns what the status line says follows.
+/** @param {import('./records.js').SetEnd} setEnd */
+function focusSetEnd(setEnd) {
+  runEnd.say(setEnd.follows);
+  setEnd.focus.focus();
+  return setEnd.follows;
 }

@@ -2,12 +2,11 @@
 // as the program writes it, worked out of sight, from its binary line to
 // its answer, without the prompts or the credit, compact, to print.
 
-import {errorsOf, linesOf} from '../common/sheet/output.js';
-import {readSheet} from '../common/sheet/read.js';
+import {errorsOf} from '../common/sheet/output.js';
 import {trySheet} from '../common/try/model.js';
 import {exerciseWords} from '../common/try/words.js';
-import {workOutOfSight} from '../run/out-of-sight.js';
 import {cannotStart} from '../run/program.js';
+import {work} from '../run/worked.js';
 import * as state from '../state.js';
 import * as runEnd from '../view/run-end.js';
 import * as view from '../view/view.js';
@@ -21,9 +20,9 @@ let making = 0;
 
 // The sheet's lines from its binary line on, then its answer, as a try
 // sheet ends; or, where the program refused the numbers, its words.
-/** @param {import('../run/out-of-sight.js').Worked} worked */
+/** @param {import('../run/worked.js').Worked} worked */
 function keyLines(worked) {
-  const sheet = worked.status === 0 ? readSheet(linesOf(worked.output)) : null;
+  const sheet = worked.sheet;
   const model = sheet && trySheet(sheet, 1);
   if (!sheet || !model) {
     return {sheet: null, lines: [errorsOf(worked.output) || 'The program did not work these numbers.']};
@@ -40,7 +39,7 @@ function keyLines(worked) {
 /**
  * @param {import('../common/links/exercise-link.js').LinkedExercise} exercise
  * @param {number} index
- * @param {import('../run/out-of-sight.js').Worked | null} worked
+ * @param {import('../run/worked.js').Worked | null} worked
  * @param {'h3' | 'h4'} [heading]
  */
 export function keySheet(exercise, index, worked, heading = 'h3') {
@@ -61,15 +60,13 @@ export function keySheet(exercise, index, worked, heading = 'h3') {
 export function open(link) {
   leave();
   const mine = ++making;
-  state.setPhase('loading');
+  state.show('answers', 'making');
   const section = document.createElement('section');
   section.id = 'answer-key';
   const title = document.createElement('h2');
   title.textContent = 'Answer key: ' + link.exercises.length + (link.exercises.length === 1 ? ' exercise' : ' exercises');
   section.append(title);
-  const worked = link.exercises.reduce((before, exercise) => before.then((all) => exercise.numbers
-    ? workOutOfSight(exercise.numbers).then((each) => [...all, each]) : [...all, null]),
-  Promise.resolve(/** @type {(import('../run/out-of-sight.js').Worked | null)[]} */ ([])));
+  const worked = Promise.all(link.exercises.map((exercise) => (exercise.numbers ? work(exercise.numbers) : null)));
   worked.then((all) => {
     if (mine !== making) {
       return;
@@ -77,7 +74,7 @@ export function open(link) {
     all.forEach((each, i) => section.append(keySheet(link.exercises[i], i, each)));
     view.transcript.after(section);
     shown = section;
-    state.setPhase('answers');
+    state.show('answers');
     runEnd.say(link.more ? 'This link names more exercises than a key holds: the first are here.' : 'Answer key.');
     runEnd.showAgainAlone();
     title.tabIndex = -1;
@@ -94,8 +91,4 @@ export function leave() {
   making++;
   shown?.remove();
   shown = null;
-}
-
-export function active() {
-  return shown !== null || state.phase() === 'answers';
 }

@@ -4,8 +4,8 @@
 // it, each blank (and each figure that copies one) an empty box, and room
 // for the working.
 
-import {levels} from '../common/try/model.js';
-import {exerciseWords} from '../common/try/words.js';
+import {exerciseWords, levelWords} from '../common/try/words.js';
+import {byId} from '../elements.js';
 import {boxedLines} from './sheet-view.js';
 
 /**
@@ -37,7 +37,7 @@ function whoLine(name) {
  * @typedef {import('../common/try/model.js').TrySheet} TrySheet
  */
 
-const worksheets = /** @type {HTMLElement} */ (document.getElementById('worksheets'));
+const worksheets = byId('worksheets');
 
 // modelOf(exercise): its try sheet at the set's level, or null;
 // refusal(exercise): why it cannot be tried; student: the name to write
@@ -63,7 +63,7 @@ export function printable(set, modelOf, refusal, {student = '', after = false} =
     page.prepend(whoLine(student));
     page.append(title);
     if (model) {
-      page.append(part('p', 'worksheet-level', 'Level ' + set.level + ': ' + levels[set.level - 1].blanks + '.'),
+      page.append(part('p', 'worksheet-level', levelWords(set.level)),
         part('p', 'worksheet-how', 'Write a figure in each box, from the top down; work each square and product ' +
           'in the room below.'),
         boxedLines(model), part('div', 'worksheet-working', 'Working'));

@@ -12,8 +12,7 @@
  * @property {HTMLElement | null} explained its explanation, once made
  * @property {string} link the program's sheet's own link
  * @property {boolean} fromRun whether it is a finished run's, withheld ("Try this sheet")
- * @property {import('../common/try/judge.js').Summary | null} done its summary, once tried
- * @property {import('../common/try/judge.js').Outcome[][] | null} tries each blank's tries, once tried
+ * @property {import('../common/try/tried.js').Tried | null} tried how it was tried, once every blank is written
  */
 
 /**
@@ -22,17 +21,31 @@
  * @property {Exercise[]} exercises
  * @property {number} index the one on the page
  * @property {number} level
- * @property {boolean} bound whether the level is fixed (a link named it): no picker
- * @property {string} note what the status line says of the set, or ''
- * @property {{name: string, handIn: (exercises: HandedIn[]) => HTMLElement} | null} student a class set's
- *   student, and how their result to hand in is made at its end; null for any other set
+ * @property {SetPolicy} policy what the set is bound to, offers, and does at its end
  */
 
 /**
- * An exercise of a class set as its result hands it in.
- * @typedef {object} HandedIn
- * @property {import('../common/try/judge.js').Outcome[][]} tries each blank's tries
- * @property {string} summary its summary in words
+ * What kind of set it is, as its tries and its end see it: a set a student
+ * chose or a link gave, or a class's.
+ * @typedef {object} SetPolicy
+ * @property {boolean} bound whether the level is fixed (a link named it): no picker
+ * @property {string} note what the status line says of the set, or ''
+ * @property {boolean} leavesFreely whether it offers ways out of it: New exercise, Next level
+ *   and the link to its answer key (a class set's student would find the answers there)
+ * @property {string} name the name written on its worksheets, or ''
+ * @property {((exercises: EndOfSet[]) => SetEnd) | null} end what its last exercise's end
+ *   adds (a class set's result to hand in), or null
+ */
+
+/**
+ * An exercise of a set, as the set's end hears it.
+ * @typedef {{text: string, tried: import('../common/try/tried.js').Tried | null}} EndOfSet
+ */
+
+/**
+ * What a set's end adds below its summary, what takes the focus, and what
+ * a screen reader is told of it then, and what follows.
+ * @typedef {{element: HTMLElement, focus: HTMLElement, told: string, follows: string}} SetEnd
  */
 
 /**
@@ -43,13 +56,22 @@
  * @property {HTMLElement} section
  * @property {number} id its number on the page, for its elements' ids
  * @property {HTMLInputElement[]} inputs each blank's input, in order
+ * @property {HTMLElement[]} rows each blank's row of the sheet
+ * @property {HTMLElement[]} readBacks what a screen reader reads of each box once written
+ * @property {(HTMLElement | null)[]} marks each box's mark, once it has one
+ * @property {(HTMLElement | null)[]} hints the hint, note or message under each box, while it has one
  * @property {import('./sheet-view.js').Later[]} laters the copies of blanks not shown yet
- * @property {import('../common/try/judge.js').Outcome[][]} outcomes each blank's tries, in order
+ * @property {import('../common/try/outcome.js').Try[][]} outcomes each blank's tries, in order
  * @property {(string | null)[]} judged what was last judged in each blank
+ * @property {string[][]} typed the figures judged in each blank, in order
+ * @property {boolean} ended whether its end has been reached: every blank written, or refused
  * @property {number} current the blank being written, by its index
  * @property {HTMLElement | null} sheetShown the program's sheet, once shown
  * @property {boolean} live whether it is still the one on the page
  * @property {HTMLElement | null} picker the level picker, while the level may still be chosen
+ * @property {HTMLElement | null} levelLine what shows the level: the picker, or the level as text
+ * @property {HTMLElement | null} check its Check button, until the sheet is done
+ * @property {HTMLElement | null} summaryLine its first summary at its end, where a keyboard is sent back to
  */
 
 export {};

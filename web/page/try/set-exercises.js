@@ -2,10 +2,9 @@
 // worked out of sight (the program's run of it and its sheet, read), and
 // why one cannot be tried.
 
-import {errorsOf, linesOf} from '../common/sheet/output.js';
-import {readSheet} from '../common/sheet/read.js';
+import {errorsOf} from '../common/sheet/output.js';
 import * as router from '../router.js';
-import {workOutOfSight} from '../run/out-of-sight.js';
+import {work} from '../run/worked.js';
 
 /** @typedef {import('./records.js').Exercise} Exercise */
 
@@ -15,25 +14,33 @@ import {workOutOfSight} from '../run/out-of-sight.js';
  * @returns {Exercise}
  */
 export function exercise(text, numbers) {
-  return {text, numbers, output: null, status: null, sheet: null, explained: null, link: '', fromRun: false, done: null,
-    tries: null};
+  return {text, numbers, output: null, status: null, sheet: null, explained: null, link: '', fromRun: false,
+    tried: null};
 }
 
-// Each exercise of the set worked out of sight, one after another.
+// An exercise with its work (run/worked.js), where it has been worked.
+/**
+ * @param {Exercise} each
+ * @param {import('../run/worked.js').Worked | null} worked
+ */
+export function withWork(each, worked) {
+  return worked ? {...each, output: worked.output, status: worked.status, sheet: worked.sheet} : each;
+}
+
+// Each exercise of the set worked out of sight (once: the same numbers
+// are not worked again).
 /** @param {Exercise[]} exercises */
 export function prepare(exercises) {
-  return exercises.reduce((before, each) => before.then(() => {
+  return Promise.all(exercises.map((each) => {
     const numbers = each.numbers;
     if (each.output || !numbers) {
-      return;
+      return undefined;
     }
-    return workOutOfSight(numbers).then((worked) => {
-      each.output = worked.output;
-      each.status = worked.status;
-      each.sheet = worked.status === 0 ? readSheet(linesOf(worked.output)) : null;
+    return work(numbers).then((worked) => {
+      Object.assign(each, withWork(each, worked));
       each.link = router.sheetLink(numbers.join(' '));
     });
-  }), Promise.resolve());
+  }));
 }
 
 // That an exercise cannot be tried, and why: the program's own words

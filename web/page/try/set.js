@@ -16,6 +16,7 @@ import {cannotStart} from '../run/program.js';
 import * as runs from '../run/run.js';
 import * as state from '../state.js';
 import * as earlierSheets from '../view/earlier.js';
+import * as keepInView from '../view/in-view.js';
 import * as runEnd from '../view/run-end.js';
 import * as view from '../view/view.js';
 import * as end from './end.js';
@@ -29,6 +30,8 @@ import * as writing from './writing.js';
  * @typedef {import('./records.js').Exercise} Exercise
  * @typedef {import('./records.js').TrySet} TrySet
  * @typedef {import('./records.js').Attempt} Attempt
+ * @typedef {import('./records.js').SetPolicy} SetPolicy
+ * @typedef {import('../common/try/tried.js').Tried} Tried
  * @typedef {import('../common/links/exercise-link.js').TryLink} TryLink
  */
 
@@ -41,17 +44,31 @@ let chosenLevel = 1;
 // How many try sheets the page has shown, for their elements' ids.
 let shownCount = 0;
 
+/** @type {((tried: Tried, policy: SetPolicy) => void)[]} */
+const triedListeners = [];
+
+// listener(tried, policy) each time a try sheet has every blank written:
+// how it was tried, as plain data, and the policy of its set.
+/** @param {(tried: Tried, policy: SetPolicy) => void} listener */
+export function onTried(listener) {
+  triedListeners.push(listener);
+}
+
 writing.onDone((written, last) => {
   if (currentSet && written === attempt) {
-    end.allWritten(currentSet, written, last);
+    const tried = end.allWritten(currentSet, written, last);
+    const policy = currentSet.policy;
+    triedListeners.forEach((listener) => listener(tried, policy));
   }
 });
 // The level is locked once a figure is sent: a student cannot look at an
 // easier level's figures and come back.
 writing.onSent((written) => {
   if (currentSet && written === attempt && written.picker) {
-    written.picker.replaceWith(levelShown(currentSet.level));
+    const shown = levelShown(currentSet.level);
+    written.picker.replaceWith(shown);
     written.picker = null;
+    written.levelLine = shown;
   }
 });
 
@@ -68,28 +85,30 @@ export function leaveRun() {
   if (state.running() && run) {
     run.interrupt();
   }
-  if (state.phase() === 'ended') {
+  if (state.runAt('ended')) {
     view.newSheet();
     runEnd.hide(true);
   }
 }
 
-// note: what the status line says of the set, or ''.
+// A set that a student chose, or a link gave: bound where the link named
+// its level.
+/** @type {SetPolicy} */
+const freeSet = {bound: false, note: '', leavesFreely: true, name: '', end: null};
+
 /**
  * @param {Exercise[]} exercises
  * @param {number} level
- * @param {{bound?: boolean, note?: string, student?: TrySet['student']}} [how] bound: the level fixed (a
- *   link named it); student: a class set's
+ * @param {SetPolicy} [policy]
  */
-function begin(exercises, level, how = {}) {
+function begin(exercises, level, policy = freeSet) {
   /** @type {TrySet} */
-  const mine = {exercises, index: 0, level, bound: Boolean(how.bound), note: how.note || '',
-    student: how.student ?? null};
+  const mine = {exercises, index: 0, level, policy};
   currentSet = mine;
-  state.setPhase('loading');
+  state.show('try', 'making');
   prepare(exercises).then(() => {
     if (currentSet === mine) {
-      printable(mine, modelOf, refusal, {student: mine.student?.name});
+      printable(mine, modelOf, refusal, {student: policy.name});
       show(mine);
     }
   }, (error) => {
@@ -113,14 +132,16 @@ function show(current) {
   const title = document.createElement('h2');
   title.id = 'try-title-' + shownCount;
   const count = current.exercises.length;
-  title.textContent = (count > 1 ? 'Exercise ' + (current.index + 1) + ' of ' + count : 'Try this sheet') + ': ' +
+  const titleWords = (count > 1 ? 'Exercise ' + (current.index + 1) + ' of ' + count : 'Try this sheet') + ': ' +
     (model ? exerciseWords(model.numbers) : each.text);
+  title.textContent = titleWords;
   section.setAttribute('aria-labelledby', title.id);
   section.append(title);
   view.transcript.after(section);
   /** @type {Attempt} */
-  const mine = {exercise: each, model, section, id: shownCount, inputs: [], laters: [], outcomes: [], judged: [],
-    current: 0, sheetShown: null, live: true, picker: null};
+  const mine = {exercise: each, model, section, id: shownCount, inputs: [], rows: [], readBacks: [], marks: [],
+    hints: [], laters: [], outcomes: [], judged: [], typed: [], ended: false, current: 0, sheetShown: null, live: true,
+    picker: null, levelLine: null, check: null, summaryLine: null};
   attempt = mine;
   if (!model) {
     const refused = document.createElement('p');
@@ -131,20 +152,26 @@ function show(current) {
     return;
   }
   const drawn = drawSheet(model, (input) => writing.listen(mine, input));
-  mine.picker = current.bound ? null : levelPicker(current.level, chooseLevel);
-  // A class set links to no key: its student would find the answers there.
-  section.append(mine.picker ?? levelShown(current.level), drawn.pre, checkButton(() => writing.sendWritten(mine)),
-    ...current.student ? [] : [keyLinkOf(current)]);
+  const policy = current.policy;
+  mine.picker = policy.bound ? null : levelPicker(current.level, chooseLevel);
+  mine.levelLine = mine.picker ?? levelShown(current.level);
+  mine.check = checkButton(() => writing.sendWritten(mine));
+  section.append(mine.levelLine, drawn.pre, mine.check, ...policy.leavesFreely ? [keyLinkOf(current)] : []);
   mine.inputs = drawn.inputs;
+  mine.rows = drawn.rows;
+  mine.readBacks = drawn.readBacks;
+  mine.marks = model.blanks.map(() => null);
+  mine.hints = model.blanks.map(() => null);
   mine.laters = drawn.laters;
   mine.outcomes = model.blanks.map(() => []);
   mine.judged = model.blanks.map(() => null);
+  mine.typed = model.blanks.map(() => []);
   help.putAway();
-  state.setPhase('try');
-  runEnd.showTryControls(false, null, !current.student);
-  runEnd.say(current.note);
+  state.show('try');
+  runEnd.showTryControls(false, null, policy.leavesFreely);
+  runEnd.say(policy.note);
   const blanks = model.blanks.length;
-  writing.openNextBlank(mine, title.textContent + ', level ' + current.level + ': ' + blanks +
+  writing.openNextBlank(mine, titleWords + ', level ' + current.level + ': ' + blanks +
     (blanks === 1 ? ' blank' : ' blanks') + '. Write each figure and press Enter.');
 }
 
@@ -172,7 +199,7 @@ function chooseLevel(level) {
   attempt.section.remove();
   attempt.live = false;
   attempt = null;
-  printable(currentSet, modelOf, refusal, {student: currentSet.student?.name});
+  printable(currentSet, modelOf, refusal, {student: currentSet.policy.name});
   show(currentSet);
 }
 
@@ -185,7 +212,8 @@ export function leave() {
     return;
   }
   const each = attempt.exercise;
-  if (state.phase() === 'tried') {
+  keepInView.follow(null);
+  if (attempt.ended) {
     earlierSheets.keepTry(attempt.section);
     if (attempt.sheetShown && each.output) {
       earlierSheets.keep(each.output, each.explained, runEnd.words(/** @type {number} */ (each.status)), each.link);
@@ -214,24 +242,22 @@ export function openLink(found) {
     runs.start();
     return;
   }
-  begin(found.exercises.map((each) => exercise(each.text, each.numbers)), found.level, {bound: found.bound,
-    note: found.more ? 'This link names more than ' + mostExercises + ' exercises: the first ' + mostExercises +
-      ' are here.' : ''});
+  begin(found.exercises.map((each) => exercise(each.text, each.numbers)), found.level, {...freeSet,
+    bound: found.bound, note: found.more ? 'This link names more than ' + mostExercises + ' exercises: the first ' +
+      mostExercises + ' are here.' : ''});
 }
 
-// A student's own set of a class, at the class's level, bound; handIn
-// makes the result to hand in at its end.
+// A set of its own kind (a class's), at a level, its policy saying what it
+// is bound to, offers and does at its end.
 /**
- * @param {string} name
  * @param {string[][]} set
  * @param {number} level
- * @param {NonNullable<TrySet['student']>['handIn']} handIn
+ * @param {SetPolicy} policy
  */
-export function openClass(name, set, level, handIn) {
+export function openSet(set, level, policy) {
   leave();
   leaveRun();
-  begin(set.map((numbers) => exercise(numbers.join(' '), numbers)), level, {bound: true,
-    note: name + '\u2019s class set.', student: {name, handIn}});
+  begin(set.map((numbers) => exercise(numbers.join(' '), numbers)), level, policy);
 }
 
 // A try sheet on the finished run's numbers: its sheet is withheld, not
@@ -274,7 +300,7 @@ export function nextLevel() {
 // The next exercise of the set, once one is finished.
 export function nextExercise() {
   const current = currentSet;
-  if (state.phase() !== 'tried' || !current || current.index >= current.exercises.length - 1) {
+  if (!attempt?.ended || !current || current.index >= current.exercises.length - 1) {
     return;
   }
   leave();
@@ -283,17 +309,11 @@ export function nextExercise() {
   show(current);
 }
 
-// Whether a try sheet is being written or has just been.
-export function active() {
-  return attempt !== null;
-}
-
 // Back to the try sheet: its blank being written, or its summary.
 export function focus() {
   if (!attempt) {
     return;
   }
-  const target = state.phase() === 'try' ? attempt.inputs[attempt.current]
-    : attempt.section.querySelector('.set-summary, .try-summary');
-  /** @type {HTMLElement} */ (target || runEnd.again).focus();
+  const target = attempt.ended ? attempt.summaryLine : attempt.inputs[attempt.current];
+  (target || runEnd.again).focus();
 }

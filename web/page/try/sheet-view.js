@@ -4,22 +4,27 @@
 // level picker.  Drawn from the try sheet's model, never read back.
 
 import {levels, shownAt} from '../common/try/model.js';
-import {figureName} from '../common/try/words.js';
+import {figureName, levelWords} from '../common/try/words.js';
 
 /**
  * @typedef {import('../common/try/model.js').TrySheet} TrySheet
  * @typedef {import('../common/try/model.js').TryLine} TryLine
  * @typedef {import('../common/try/model.js').Figure} Figure
  * @typedef {{element: HTMLElement, piece: Figure}} Later a copy of a blank, not shown yet
- * @typedef {{pre: HTMLPreElement, inputs: HTMLInputElement[], laters: Later[]}} Drawn
+ * @typedef {object} Drawn
+ * @property {HTMLPreElement} pre
+ * @property {HTMLInputElement[]} inputs each blank's input, in order
+ * @property {HTMLElement[]} rows each blank's row of the sheet
+ * @property {HTMLElement[]} readBacks what a screen reader reads of each box once it is written
+ * @property {Later[]} laters
  */
 
 // A try sheet's lines: its text and each figure already on it, and in
 // place of each blank, and of each figure that copies one, what
-// hidden(line, piece) makes.
+// hidden(line, piece, row) makes.
 /**
  * @param {TrySheet} model
- * @param {(line: TryLine, piece: Figure) => Node} hidden
+ * @param {(line: TryLine, piece: Figure, row: HTMLElement) => Node} hidden
  */
 export function linesOf(model, hidden) {
   const pre = document.createElement('pre');
@@ -31,7 +36,7 @@ export function linesOf(model, hidden) {
       if (typeof piece === 'string') {
         row.append(piece);
       } else if (piece.blank || !shownAt(model, piece, -1)) {
-        row.append(hidden(line, piece));
+        row.append(hidden(line, piece, row));
       } else {
         row.append(piece.value);
       }
@@ -51,17 +56,23 @@ export function linesOf(model, hidden) {
 export function drawSheet(model, listen) {
   /** @type {HTMLInputElement[]} */
   const inputs = [];
+  /** @type {HTMLElement[]} */
+  const rows = [];
+  /** @type {HTMLElement[]} */
+  const readBacks = [];
   /** @type {Later[]} */
   const laters = [];
   const width = Math.max(3, String(model.numbers.mod).length + 1);
-  const pre = linesOf(model, (line, piece) => {
+  const pre = linesOf(model, (line, piece, row) => {
     if (piece.blank) {
       const input = blankInput(model, inputs.length, line.kind === 'binary' ? 2 : width);
       listen(input);
       inputs.push(input);
+      rows.push(row);
       // What a screen reader reads of the box once it is written.
       const readBack = document.createElement('span');
       readBack.className = 'unseen written';
+      readBacks.push(readBack);
       const drawn = document.createDocumentFragment();
       drawn.append(input, readBack);
       return drawn;
@@ -73,7 +84,7 @@ export function drawSheet(model, listen) {
     return later;
   });
   pre.className = 'try-sheet';
-  return {pre, inputs, laters};
+  return {pre, inputs, rows, readBacks, laters};
 }
 
 /**
@@ -159,6 +170,6 @@ export function checkButton(check) {
 export function levelShown(level) {
   const shown = document.createElement('p');
   shown.className = 'try-level';
-  shown.textContent = 'Level ' + level + ': ' + levels[level - 1].blanks + '.';
+  shown.textContent = levelWords(level);
   return shown;
 }

@@ -8,6 +8,7 @@ import {worked, hint} from '../common/try/hints.js';
 import {judgeBlank} from '../common/try/judge.js';
 import {shownAt} from '../common/try/model.js';
 import {figureName, question} from '../common/try/words.js';
+import {onceTold} from '../frames.js';
 import * as keepInView from '../view/in-view.js';
 import * as speech from '../view/speech.js';
 
@@ -86,6 +87,7 @@ export function openNextBlank(attempt, before) {
   }
   const input = attempt.inputs[attempt.current];
   input.disabled = false;
+  keepInView.follow(input);
   input.setAttribute('aria-label', before + ' ' + question(model, model.blanks[attempt.current]));
   if (attempt.current === model.blanks.length - 1) {
     input.setAttribute('enterkeyhint', 'done');
@@ -109,16 +111,16 @@ export function openNextBlank(attempt, before) {
 function tell(attempt, index, words, kind) {
   const input = attempt.inputs[index];
   const id = 'try-hint-' + attempt.id + '-' + index;
-  let hintLine = document.getElementById(id);
+  let hintLine = attempt.hints[index];
   if (!hintLine) {
     hintLine = document.createElement('span');
     hintLine.className = 'hint';
     hintLine.id = id;
-    let after = /** @type {Element} */ (input.closest('.row'));
-    while (after.nextElementSibling && after.nextElementSibling.classList.contains('hint')) {
-      after = after.nextElementSibling;
-    }
-    after.after(hintLine);
+    // Under the row, after the words under its other boxes.
+    const row = attempt.rows[index];
+    const under = attempt.hints.filter((each, i) => each && attempt.rows[i] === row);
+    (under.length > 0 ? /** @type {HTMLElement} */ (under[under.length - 1]) : row).after(hintLine);
+    attempt.hints[index] = hintLine;
   }
   hintLine.dataset.kind = kind;
   hintLine.textContent = words;
@@ -134,7 +136,8 @@ function tell(attempt, index, words, kind) {
  * @param {number} index
  */
 function untell(attempt, index) {
-  document.getElementById('try-hint-' + attempt.id + '-' + index)?.remove();
+  attempt.hints[index]?.remove();
+  attempt.hints[index] = null;
   attempt.inputs[index]?.removeAttribute('aria-describedby');
 }
 
@@ -158,6 +161,7 @@ function tellAgain(attempt, index, words, kind) {
   attempt.inputs[index] = fresh;
   fresh.setAttribute('aria-label', question(model, model.blanks[index]));
   old.replaceWith(fresh);
+  keepInView.follow(fresh);
   tell(attempt, index, words, kind);
   fresh.focus({preventScroll: true});
   fresh.select();
@@ -174,38 +178,36 @@ function tellAgain(attempt, index, words, kind) {
 // what comes next: done later, Orca in Firefox took its caret back to it,
 // and in Chromium told nothing of the control that took the focus.
 /**
- * @param {HTMLInputElement} input
+ * @param {Attempt} attempt
+ * @param {number} index
  * @param {string} words
  * @param {boolean} now
  */
-function written(input, words, now) {
-  const later = now ? (/** @type {() => void} */ then) => then()
-    : (/** @type {() => void} */ then) => requestAnimationFrame(() => requestAnimationFrame(then));
+function written(attempt, index, words, now) {
+  const later = now ? (/** @type {() => void} */ then) => then() : onceTold;
   later(() => {
+    const input = attempt.inputs[index];
     input.disabled = true;
     input.setAttribute('aria-hidden', 'true');
-    let readBack = input.nextElementSibling;
-    while (readBack && !readBack.matches('.written')) {
-      readBack = readBack.nextElementSibling;
-    }
-    if (readBack) {
-      readBack.textContent = ' ' + words + ' ';
-    }
+    attempt.readBacks[index].textContent = ' ' + words + ' ';
   });
 }
 
 /**
- * @param {HTMLInputElement} input
+ * @param {Attempt} attempt
+ * @param {number} index
  * @param {'right' | 'wrong' | 'shown'} result
  */
-function mark(input, result) {
+function mark(attempt, index, result) {
+  const input = attempt.inputs[index];
   input.dataset.result = result;
-  let sign = input.nextElementSibling;
-  if (!sign || !sign.classList.contains('mark')) {
+  let sign = attempt.marks[index];
+  if (!sign) {
     sign = document.createElement('span');
     sign.className = 'mark';
     sign.setAttribute('aria-hidden', 'true');
     input.after(sign);
+    attempt.marks[index] = sign;
   }
   sign.textContent = result === 'right' ? '\u2713' : result === 'wrong' ? '\u2717' : '\u2192';
 }
@@ -237,25 +239,28 @@ function send(attempt, input) {
   whenSent(attempt);
   untell(attempt, index - 1);
   attempt.judged[index] = typed;
+  attempt.typed[index].push(typed);
   const outcomes = attempt.outcomes[index];
   outcomes.push(verdict.result);
   let said;
   let shownWords;
   let outcome;
   if (verdict.result === 'right') {
-    mark(input, 'right');
+    mark(attempt, index, 'right');
     input.readOnly = true;
+    keepInView.follow(null);
     said = verdict.note || 'Right, ' + typed + '.';
     shownWords = verdict.note;
     outcome = outcomes.length === 1 ? 'right' : 'right at the second try';
   } else if (outcomes.length === 1) {
-    mark(input, 'wrong');
+    mark(attempt, index, 'wrong');
     tellAgain(attempt, index, 'Not yet. ' + hint(model, blank), 'hint');
     return;
   } else {
     input.value = blank.value;
-    mark(input, 'shown');
+    mark(attempt, index, 'shown');
     input.readOnly = true;
+    keepInView.follow(null);
     outcomes.push('shown');
     said = 'Shown: ' + worked(model, blank);
     shownWords = said;
@@ -269,7 +274,7 @@ function send(attempt, input) {
   const last = attempt.current >= model.blanks.length;
   const judged = () => {
     if (last) {
-      written(input, readBack, true);
+      written(attempt, index, readBack, true);
     }
     openNextBlank(attempt, said);
     if (shownWords) {
@@ -278,7 +283,7 @@ function send(attempt, input) {
       untell(attempt, index);
     }
     if (!last) {
-      written(input, readBack, false);
+      written(attempt, index, readBack, false);
     }
   };
   if (result === 'right') {
@@ -289,11 +294,9 @@ function send(attempt, input) {
   // its text a frame or so later; with the focus gone by then, Orca in
   // Firefox took the focus back to it, then on again, and read both twice.
   // The focus moves once the change has been told.
-  requestAnimationFrame(() => {
-    requestAnimationFrame(() => {
-      if (attempt.live) {
-        judged();
-      }
-    });
+  onceTold(() => {
+    if (attempt.live) {
+      judged();
+    }
   });
 }

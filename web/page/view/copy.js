@@ -1,6 +1,7 @@
 // Copy: a text put on the clipboard (a sheet's, a link, a result), and a
 // note that says whether it went: by default the end controls' own.
-const endNote = /** @type {HTMLElement} */ (document.getElementById('note'));
+
+import {note as endNote} from '../elements.js';
 
 // Through the copy command where the browser allows it (it needs no
 // permission, from file:// too), else the clipboard API.

@@ -4,11 +4,12 @@
 // program's sheet for its numbers; and Clear, which takes them all away.
 
 import {textOf} from '../common/sheet/output.js';
+import {byId} from '../elements.js';
 import {draw} from './rows.js';
 
 /** @typedef {import('../common/sheet/output.js').Output} Output */
 
-const earlier = /** @type {HTMLElement} */ (document.getElementById('earlier'));
+const earlier = byId('earlier');
 // Each kept sheet's text, by its Copy control.
 /** @type {WeakMap<Element, string>} */
 const texts = new WeakMap();

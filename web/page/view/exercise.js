@@ -2,9 +2,9 @@
 // address (#sheet=7,123,221; the router reads it), its numbers put on the
 // input line one a prompt, as a student types them at a console.
 
+import {line} from '../elements.js';
 import * as state from '../state.js';
 
-const line = /** @type {HTMLInputElement} */ (document.getElementById('line'));
 // The numbers of an exercise from the page's address not yet put on the
 // line, how many have been, and the last one put there.
 /** @type {string[]} */
@@ -35,7 +35,7 @@ export function offer(sent) {
     pending = [];
     return;
   }
-  if (state.phase() === 'input' && line.value === '' && sent.length === offered) {
+  if (state.runAt('input') && line.value === '' && sent.length === offered) {
     last = /** @type {string} */ (pending.shift());
     line.value = last;
     offered++;

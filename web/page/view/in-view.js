@@ -3,14 +3,15 @@
 // screen, which, with an on-screen keyboard up, is the visual viewport,
 // not the window.  What is acted on next wins where both do not fit.
 
-import {endControls} from '../common/end-controls.js';
+import {entry, statusLine, transcript} from '../elements.js';
+import {beforePaint} from '../frames.js';
 import * as state from '../state.js';
-import {again} from './run-end.js';
+import {again, shownControls} from './run-end.js';
+import {lastRow} from './rows.js';
 
-const transcript = /** @type {HTMLElement} */ (document.getElementById('transcript'));
-const entry = /** @type {HTMLElement} */ (/** @type {HTMLElement} */ (document.getElementById('line')).parentNode);
-const statusLine = /** @type {HTMLElement} */ (document.getElementById('status'));
-const controls = /** @type {HTMLElement[]} */ (Array.from(document.querySelectorAll(endControls)));
+// The box of a try sheet being written, which its writer names.
+/** @type {HTMLElement | null} */
+let writing = null;
 
 // Asked for after every change to the sheet or to the state, the view
 // moves once, just before the next paint, when the page has its final
@@ -20,30 +21,38 @@ let asked = false;
 function soon() {
   if (!asked) {
     asked = true;
-    requestAnimationFrame(function () {
+    beforePaint(function () {
       asked = false;
       reveal();
     });
   }
 }
 
+// The try sheet's box now being written, or null while none is: its
+// writer says so.
+/** @param {HTMLElement | null} box */
+function follow(box) {
+  writing = box;
+}
+
 function reveal() {
-  const now = state.phase();
+  const now = state.current();
   // A try sheet keeps the box being written in view, with room for its
   // focus ring above and a line of its hint below; once done, the
-  // summary has the focus.
-  if (now === 'try') {
-    const writing = document.querySelector('main > .try input.blank:not([disabled]):not([readonly])');
+  // summary has the focus, as an answer key's title has.  Anything being
+  // made, and the teacher's page and a class's name, keep the run's rule.
+  if (now.screen === 'try' && now.step === 'shown') {
     if (writing) {
       keepWithRoom(writing, 8, 48);
     }
     return;
   }
-  if (now === 'tried' || now === 'answers') {
+  if ((now.screen === 'try' || now.screen === 'answers') && now.step !== 'making') {
     return;
   }
-  const last = now === 'ended' ? lowestControl() : now === 'key' ? statusLine : entry;
-  const top = now === 'ended' ? statusLine.getBoundingClientRect().top : newestLineTop();
+  const ended = state.runAt('ended');
+  const last = ended ? lowestControl() : state.runAt('key') ? statusLine : entry;
+  const top = ended ? statusLine.getBoundingClientRect().top : newestLineTop();
   let by = 0;
   const bottom = last.getBoundingClientRect().bottom;
   let view = visibleArea();
@@ -71,8 +80,8 @@ function reveal() {
 function lowestControl() {
   /** @type {HTMLElement} */
   let lowest = again;
-  controls.forEach(function (control) {
-    if (!control.hidden && control.getBoundingClientRect().bottom > lowest.getBoundingClientRect().bottom) {
+  shownControls().forEach(function (control) {
+    if (control.getBoundingClientRect().bottom > lowest.getBoundingClientRect().bottom) {
       lowest = control;
     }
   });
@@ -116,7 +125,7 @@ function visibleArea() {
 // is drawn, not from the bottom of the sheet, which keeps room for more
 // lines than a run's first prompt takes.
 function newestLineTop() {
-  const row = transcript.lastElementChild;
+  const row = lastRow(transcript);
   if (!row) {
     return transcript.getBoundingClientRect().top;
   }
@@ -142,4 +151,4 @@ if (visual) {
   window.addEventListener('resize', reveal);
 }
 
-export {soon};
+export {follow, soon};

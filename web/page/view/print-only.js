@@ -3,8 +3,10 @@
 // which print shows in place of the page, until the print is done.  The
 // worksheets print from where they are made, #worksheets.
 
+import {byId} from '../elements.js';
+
 const body = document.body;
-const only = /** @type {HTMLElement} */ (document.getElementById('print-only'));
+const only = byId('print-only');
 
 window.addEventListener('afterprint', () => {
   delete body.dataset.print;

@@ -13,15 +13,34 @@
 /** @type {Record<PieceKind, string | null>} */
 const classOf = {out: null, err: 'stderr', typed: 'typed'};
 
+// Each sheet's last row, and whether its line has ended.
+/** @type {WeakMap<Element, {row: HTMLElement, ended: boolean}>} */
+const lastRows = new WeakMap();
+
 /** @param {Element} sheet */
 function openRow(sheet) {
-  let row = sheet.lastElementChild;
-  if (!row || !row.classList.contains('row') || (row.textContent || '').slice(-1) === '\n') {
-    row = document.createElement('span');
-    row.className = 'row';
-    sheet.appendChild(row);
+  const last = lastRows.get(sheet);
+  if (last && !last.ended) {
+    return last.row;
   }
+  const row = document.createElement('span');
+  row.className = 'row';
+  sheet.appendChild(row);
+  lastRows.set(sheet, {row, ended: false});
   return row;
+}
+
+// The sheet's last row, or null while it has none.
+/** @param {Element} sheet */
+export function lastRow(sheet) {
+  return lastRows.get(sheet)?.row ?? null;
+}
+
+// The sheet emptied: its next text starts a row.
+/** @param {Element} sheet */
+export function empty(sheet) {
+  sheet.textContent = '';
+  lastRows.delete(sheet);
 }
 
 // One piece of text with at most one line end, at its end.
@@ -32,6 +51,9 @@ function openRow(sheet) {
  */
 function appendPiece(sheet, piece, kind) {
   const row = openRow(sheet);
+  if (piece.endsWith('\n')) {
+    /** @type {{row: HTMLElement, ended: boolean}} */ (lastRows.get(sheet)).ended = true;
+  }
   const last = row.lastChild;
   const className = classOf[kind];
   if (className === null) {

@@ -3,20 +3,15 @@
 // sheet and the sheet's own link, with the note that a copy leaves, and a
 // try sheet's own New exercise, Next exercise and Next level.
 
+import {byId, note, statusLine} from '../elements.js';
+import {onceTold} from '../frames.js';
 import * as router from '../router.js';
 import * as state from '../state.js';
 
-/** @param {string} id */
-function byId(id) {
-  return /** @type {HTMLElement} */ (document.getElementById(id));
-}
-
-const statusLine = byId('status');
 export const again = /** @type {HTMLButtonElement} */ (byId('again'));
 const copy = byId('copy');
 const tryIt = byId('try');
 const linkControl = /** @type {HTMLAnchorElement} */ (byId('link'));
-const note = byId('note');
 export const tryButtons = {
   newExercise: /** @type {HTMLButtonElement} */ (byId('new-exercise')),
   nextExercise: /** @type {HTMLButtonElement} */ (byId('next-exercise')),
@@ -24,6 +19,26 @@ export const tryButtons = {
 };
 // The finished sheet's own link, or '' when nothing was typed.
 let sheetLink = '';
+// The row's controls as last shown: every one of them, and what a try
+// sheet's end offers next (Next level's level, or null).
+/** @type {Set<HTMLElement>} */
+const shown = new Set();
+/** @type {{nextExercise: boolean, nextLevel: number | null, newExercise: boolean}} */
+let offered = {nextExercise: false, nextLevel: null, newExercise: false};
+
+// A control of the row shown or hidden, and held so.
+/**
+ * @param {HTMLElement} control
+ * @param {boolean} visible
+ */
+function put(control, visible) {
+  control.hidden = !visible;
+  if (visible) {
+    shown.add(control);
+  } else {
+    shown.delete(control);
+  }
+}
 
 /**
  * @param {string} words
@@ -77,11 +92,11 @@ export function words(status) {
  */
 export function show(status, ownWords, typed, empty, tryable) {
   say(ownWords || endWords(status), exitDetail(status));
-  again.hidden = false;
-  copy.hidden = empty;
-  tryIt.hidden = !tryable;
+  put(again, true);
+  put(copy, !empty);
+  put(tryIt, tryable);
   sheetLink = router.sheetLink(typed || '');
-  linkControl.hidden = sheetLink === '';
+  put(linkControl, sheetLink !== '');
   if (sheetLink !== '') {
     linkControl.href = sheetLink;
   }
@@ -104,18 +119,15 @@ export function hide(now) {
   linkControl.removeAttribute('href');
   sheetLink = '';
   function hideControls() {
-    again.hidden = true;
-    copy.hidden = true;
-    tryIt.hidden = true;
-    linkControl.hidden = true;
+    for (const control of [again, copy, tryIt, linkControl]) {
+      put(control, false);
+    }
   }
-  if (!now && document.activeElement !== again && !again.hidden) {
-    requestAnimationFrame(function () {
-      requestAnimationFrame(function () {
-        if (state.phase() !== 'ended' && !state.trying()) {
-          hideControls();
-        }
-      });
+  if (!now && document.activeElement !== again && shown.has(again)) {
+    onceTold(() => {
+      if (!state.runAt('ended') && state.screen() !== 'try') {
+        hideControls();
+      }
     });
   } else {
     hideControls();
@@ -141,34 +153,46 @@ export function focusAgain() {
  * @param {boolean} [newExercise]
  */
 export function showTryControls(nextExercise, nextLevel, newExercise = true) {
-  again.hidden = false;
-  tryButtons.newExercise.hidden = !newExercise;
-  tryButtons.nextExercise.hidden = !nextExercise;
-  tryButtons.nextLevel.hidden = nextLevel === null;
+  offered = {nextExercise, nextLevel, newExercise};
+  put(again, true);
+  put(tryButtons.newExercise, newExercise);
+  put(tryButtons.nextExercise, nextExercise);
+  put(tryButtons.nextLevel, nextLevel !== null);
   if (nextLevel !== null) {
-    tryButtons.nextLevel.textContent = 'Next level: ' + nextLevel;
+    tryButtons.nextLevel.textContent = nextLevelWords(nextLevel);
   }
+}
+
+/** @param {number} level */
+function nextLevelWords(level) {
+  return 'Next level: ' + level;
 }
 
 // Run again alone: the way from an answer key to a run.
 export function showAgainAlone() {
   hideTryControls();
-  again.hidden = false;
+  put(again, true);
 }
 
 export function hideTryControls() {
+  offered = {nextExercise: false, nextLevel: null, newExercise: false};
   for (const button of Object.values(tryButtons)) {
-    button.hidden = true;
+    put(button, false);
   }
+}
+
+// The row's controls now shown, for keeping the lowest in view.
+export function shownControls() {
+  return [...shown];
 }
 
 // The end of a try sheet: the control of what comes next (Next level,
 // else Next exercise, else New exercise) takes the focus; returns what
 // the status line says follows.
 export function focusNextTry() {
-  const next = !tryButtons.nextLevel.hidden ? tryButtons.nextLevel
-    : !tryButtons.nextExercise.hidden ? tryButtons.nextExercise : tryButtons.newExercise;
-  const words = 'Try sheet done. Next: ' + (next.textContent || '') + ', or Run again.';
+  const [next, name] = offered.nextLevel !== null ? [tryButtons.nextLevel, nextLevelWords(offered.nextLevel)]
+    : offered.nextExercise ? [tryButtons.nextExercise, 'Next exercise'] : [tryButtons.newExercise, 'New exercise'];
+  const words = 'Try sheet done. Next: ' + name + ', or Run again.';
   say(words);
   next.focus();
   return words;

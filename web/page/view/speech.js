@@ -10,7 +10,11 @@
 // start).  The sheet itself is no live region: read back, it is plain
 // lines.  What was spoken goes once the next is, and at the end of a run,
 // so that a reading of the page meets the sheet only once.
-const spoken = /** @type {HTMLElement} */ (document.getElementById('spoken'));
+
+import {byId} from '../elements.js';
+import {onceTold} from '../frames.js';
+
+const spoken = byId('spoken');
 // What the program has written since it was last spoken.
 let unspoken = '';
 
@@ -45,13 +49,11 @@ let loaded = false;
 /** @type {(() => void)[]} */
 const waiting = [];
 function afterLoad() {
-  requestAnimationFrame(function () {
-    requestAnimationFrame(function () {
-      loaded = true;
-      speak('');
-      waiting.splice(0).forEach(function (then) {
-        then();
-      });
+  onceTold(function () {
+    loaded = true;
+    speak('');
+    waiting.splice(0).forEach(function (then) {
+      then();
     });
   });
 }

@@ -8,7 +8,8 @@
 // doc/development.md ("The web page for testers").
 
 import * as output from '../common/sheet/output.js';
-import {readSheet} from '../common/sheet/read.js';
+import {sheetOfRun} from '../common/sheet/read.js';
+import {line, transcript} from '../elements.js';
 import * as state from '../state.js';
 import * as earlierSheets from './earlier.js';
 import * as exercises from './exercise.js';
@@ -26,8 +27,7 @@ import * as speech from './speech.js';
  *   a finished run taken off the page for a try sheet on its numbers
  */
 
-export const transcript = /** @type {HTMLElement} */ (document.getElementById('transcript'));
-export const line = /** @type {HTMLInputElement} */ (document.getElementById('line'));
+export {line, transcript} from '../elements.js';
 // Whether the page has asked for a line yet: its start ends there.
 let asked = false;
 // The run on the page: what it wrote and was sent.
@@ -38,12 +38,13 @@ let sheet = null;
 /** @type {HTMLElement | null} */
 let explained = null;
 
-state.onPhase((next) => {
-  if (next === 'input' && !asked) {
+state.onChange(() => {
+  const input = state.runAt('input');
+  if (input && !asked) {
     asked = true;
     performance.mark('modpow:prompt');
   }
-  if (next === 'input') {
+  if (input) {
     speech.speak('');
   }
   exercises.offer(sentLines());
@@ -67,7 +68,7 @@ export function append(text, kind) {
 // The closing key wait, and what finishes it.
 export function waiting() {
   const words = 'Tap the sheet or press any key to finish.';
-  state.setPhase('key');
+  state.setRun('key');
   runEnd.say(words);
   speech.speak(words);
 }
@@ -93,11 +94,11 @@ function explainedSheet(read) {
  */
 export function ended(status, words, typed) {
   state.setExitStatus(status);
-  state.setPhase('ended');
+  state.setRun('ended');
   // A sheet that was worked is offered its explanation, closed, just
   // after it and outside it, so that its text, its copy and its link
   // stay the program's own; and a try sheet on its numbers.
-  sheet = status === 0 ? readSheet(output.linesOf(shown)) : null;
+  sheet = sheetOfRun(shown, status);
   explained = explainedSheet(sheet);
   if (explained) {
     transcript.after(explained);
@@ -116,7 +117,7 @@ function emptied() {
   shown = output.emptyOutput();
   sheet = null;
   explained = null;
-  transcript.textContent = '';
+  sheetRows.empty(transcript);
   speech.unsay();
   state.setExitStatus(null);
 }
@@ -133,7 +134,7 @@ export function newSheet() {
   emptied();
   runEnd.hide();
   line.value = '';
-  state.setPhase('loading');
+  state.setRun('loading');
 }
 
 // The finished sheet taken off the page, with its explanation and its
@@ -152,7 +153,7 @@ export function withhold() {
 
 // The finished run's sheet, read, or null.
 export function finishedSheet() {
-  return state.phase() === 'ended' ? sheet : null;
+  return state.runAt('ended') ? sheet : null;
 }
 
 // The text of the sheet on the page, to copy.

@@ -10,7 +10,8 @@ import {trySheet} from '../try/model.js';
 import {exerciseWords, figureName} from '../try/words.js';
 import {decode, encode} from './code.js';
 import {plainName, studentSet} from './draw.js';
-import {addCodes, csvOf, outcomeOf, rowOf} from './results.js';
+import {outcomeOf} from '../try/outcome.js';
+import {addCodes, codeOutcome, csvOf, rowOf} from './results.js';
 import {alphabet, classFrom, classId, classLinkTo, defaults, problemsIn, seedFrom} from './settings.js';
 
 const page = 'https://school.example/maths/modpow-sheet.html';
@@ -210,7 +211,7 @@ describe('the class table', () => {
   const codeFor = (name, slip = () => ['right']) => {
     const own = exercisesOf(name);
     return encode({classId: id, day: '2027-01-02', name,
-      exercises: own.map((each, e) => each.blanks.map((_, b) => outcomeOf(slip(e, b))))});
+      exercises: own.map((each, e) => each.blanks.map((_, b) => codeOutcome(outcomeOf(slip(e, b)))))});
   };
 
   test('a code is read against the student\'s own exercises: counts and slips as their try sheets summed them', () => {

@@ -3,13 +3,14 @@
 // a row of the class table, codes pasted many at once, and the table as
 // CSV for a gradebook.
 
-import {summary} from '../try/judge.js';
+import {outcomes, sumOf, tally} from '../try/outcome.js';
+import {figureName} from '../try/words.js';
 import {decode} from './code.js';
 import {plainName, shownName} from './draw.js';
 
 /**
- * @typedef {import('../try/judge.js').Outcome} TryOutcome
- * @typedef {import('../try/judge.js').Summary} Summary
+ * @typedef {import('../try/outcome.js').Outcome} BlankOutcome
+ * @typedef {import('../try/outcome.js').Summary} Summary
  * @typedef {import('../try/model.js').Blank} Blank
  * @typedef {import('./code.js').Outcome} Outcome
  * @typedef {import('./code.js').Result} Result
@@ -23,27 +24,27 @@ import {plainName, shownName} from './draw.js';
  * @property {string} code
  */
 
-// A blank's tries as its outcome in a code, as a try sheet's summary
-// counts them.
-/** @param {TryOutcome[]} tries */
-export function outcomeOf(tries) {
-  return tries[0] === 'right' ? 0 : tries.includes('shown') ? 2 : tries[1] === 'right' ? 1 : 3;
+// A blank's outcome as a code keeps it, by its place.
+/**
+ * @param {BlankOutcome} outcome
+ * @returns {Outcome}
+ */
+export function codeOutcome(outcome) {
+  return /** @type {Outcome} */ (outcomes.indexOf(outcome));
 }
-
-/** @type {TryOutcome[][]} */
-const triesOf = [['right'], ['wrong', 'right'], ['wrong', 'shown'], ['wrong']];
 
 // A code read as a row of the class whose id is classId: {row}, or {error}
 // in words.  exercisesOf(name) gives that student's exercises, or null
-// where the class makes none for the name.
+// where the class makes none for the name; read: the code decoded, where
+// it already is.
 /**
  * @param {string} code
  * @param {number} classId
  * @param {(name: string) => ClassExercise[] | null} exercisesOf
+ * @param {ReturnType<typeof decode>} [read]
  * @returns {{row: Row} | {error: string}}
  */
-export function rowOf(code, classId, exercisesOf) {
-  const read = decode(code);
+export function rowOf(code, classId, exercisesOf, read = decode(code)) {
   if ('error' in read) {
     return read;
   }
@@ -57,14 +58,8 @@ export function rowOf(code, classId, exercisesOf) {
     return {error: 'it does not fit the exercises this class gives ' + result.name + '.'};
   }
   const exercises = own.map((each, i) => ({words: each.words,
-    done: summary(each.blanks, result.exercises[i].map((outcome) => triesOf[outcome]))}));
-  const total = {right: 0, second: 0, shown: 0, total: 0};
-  for (const {done} of exercises) {
-    total.right += done.right;
-    total.second += done.second;
-    total.shown += done.shown;
-    total.total += done.total;
-  }
+    done: tally(each.blanks.map((blank, j) => ({name: figureName(blank), outcome: outcomes[result.exercises[i][j]]})))}));
+  const total = sumOf(exercises.map((each) => each.done));
   return {row: {student: shownName(result.name), plain: plainName(result.name), day: result.day, exercises, total,
     code: code.replace(/[\s-]/g, '').toUpperCase()}};
 }

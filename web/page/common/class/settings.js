@@ -126,3 +126,10 @@ export function seedFrom(words) {
   }
   return seed;
 }
+
+// The name a class's records are kept under on the device: its seed and
+// its id.
+/** @param {ClassSettings} settings */
+export function keptAs(settings) {
+  return settings.seed + '.' + classId(settings);
+}

@@ -6,6 +6,8 @@
 // works a figure the sheet does not write, but for the answer's
 // check, which explain/ does.
 
+import {linesOf} from './output.js';
+
 /**
  * The kinds of line of a worked sheet, by name.
  * @typedef {'binary' | 'row' | 'product' | 'answer'} LineKind
@@ -59,6 +61,16 @@ function endsOn(products, rows, picked, mod) {
     return last.factors.length === 1 ? last.factors[0] % mod : last.factors[0] * last.factors[1];
   }
   return picked.length === 1 && picked[0] <= rows.length ? rows[picked[0] - 1].value : null;
+}
+
+// The sheet of a run, read, where it was worked (exit status 0); else
+// null.
+/**
+ * @param {import('./output.js').Output} output
+ * @param {number} status
+ */
+export function sheetOfRun(output, status) {
+  return status === 0 ? readSheet(linesOf(output)) : null;
 }
 
 // The sheet in a run's lines (each without its line end), or null where

@@ -2,17 +2,22 @@
 // and a try sheet's results summed up.  Exact, in BigInt.
 
 import {abs, figure} from '../sheet/figures.js';
+import {outcomeOf, tally} from './outcome.js';
 import {figureName} from './words.js';
 
 /**
  * @typedef {import('./model.js').Blank} Blank
  * @typedef {import('./model.js').TrySheet} TrySheet
+ * @typedef {import('./outcome.js').Try} Try
+ * @typedef {import('./outcome.js').Summary} Summary
  * @typedef {'invalid' | 'right' | 'wrong'} Verdict
- * @typedef {'right' | 'wrong' | 'shown'} Outcome what became of one try at a blank
  * @typedef {{result: Verdict, note: string}} Judged
- * @typedef {{right: number, second: number, shown: number, total: number, slips: string[]}} Summary
- *   right: the figures right at the first try; second: right at the second;
- *   shown: shown after two slips; slips: those not right at the first try, by name
+ * @typedef {object} Asked what is judged, named, so that the sheet's figure and the
+ *   student's cannot change places
+ * @property {string} expected the sheet's figure
+ * @property {string} typed what the student wrote
+ * @property {bigint | null} mod the mod it is a remainder of, or null for a binary digit
+ * @property {boolean} [asTyped] whether it is row 1's, the number as typed
  */
 
 // What the student wrote, judged against the sheet's figure: "invalid"
@@ -24,13 +29,10 @@ import {figureName} from './words.js';
 // as typed, which the sheet does not reduce: any remainder of it, of
 // either sign, is right, with a note that says so.
 /**
- * @param {string} expected
- * @param {string} typed
- * @param {bigint | null} mod
- * @param {boolean} [asTyped]
+ * @param {Asked} asked
  * @returns {Judged}
  */
-export function judge(expected, typed, mod, asTyped = false) {
+export function judge({expected, typed, mod, asTyped = false}) {
   const text = typed.trim().replace(/\u2212/g, '-');
   if (!/^-?\d+$/.test(text)) {
     // What was typed is said back, so that a second slip of the same kind
@@ -73,7 +75,7 @@ export function modFor(model, blank) {
  * @param {string} typed
  */
 export function judgeBlank(model, blank, typed) {
-  return judge(blank.value, typed, modFor(model, blank), isRowOne(model, blank));
+  return judge({expected: blank.value, typed, mod: modFor(model, blank), asTyped: isRowOne(model, blank)});
 }
 
 // Whether a blank's figure is row 1's, the number as typed: a factor of
@@ -86,28 +88,12 @@ function isRowOne(model, blank) {
   return blank.line.kind === 'product' && blank.line.place === 0 && model.sheet.picked[blank.piece.figure] === 1;
 }
 
-// The end of a try sheet.  outcomes: for each blank in order, its tries.
+// The end of a try sheet.  tries: for each blank in order, its tries.
 /**
  * @param {Blank[]} blanks
- * @param {Outcome[][]} outcomes
+ * @param {Try[][]} tries
  * @returns {Summary}
  */
-export function summary(blanks, outcomes) {
-  const counts = {right: 0, second: 0, shown: 0};
-  /** @type {string[]} */
-  const slips = [];
-  blanks.forEach((blank, i) => {
-    const tries = outcomes[i] || [];
-    if (tries[0] === 'right') {
-      counts.right++;
-      return;
-    }
-    slips.push(figureName(blank));
-    if (tries.includes('shown')) {
-      counts.shown++;
-    } else if (tries[1] === 'right') {
-      counts.second++;
-    }
-  });
-  return {...counts, total: blanks.length, slips};
+export function summary(blanks, tries) {
+  return tally(blanks.map((blank, i) => ({name: figureName(blank), outcome: outcomeOf(tries[i] || [])})));
 }

@@ -35,7 +35,7 @@ describe('what the student writes', () => {
       ['1e3', '5', 7n, 'invalid', '\u201c1e3\u201d is not a whole number'],
     ];
     for (const [typed, expected, mod, result, note] of cases) {
-      const got = judge(expected, typed, mod);
+      const got = judge({expected, typed, mod});
       assert.equal(got.result, result, `${JSON.stringify(typed)} for ${expected} modulo ${mod}`);
       assert.ok(got.note.includes(note), `${JSON.stringify(typed)}: "${got.note}"`);
     }

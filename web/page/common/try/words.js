@@ -3,13 +3,15 @@
 // student can tell a teacher.
 
 import {factor, figure} from '../sheet/figures.js';
-import {lineOf, ordinals, valuesOf} from './model.js';
+import {levels, lineOf, ordinals, valuesOf} from './model.js';
+import {sumOf} from './outcome.js';
 
 /**
  * @typedef {import('./model.js').Blank} Blank
  * @typedef {import('./model.js').Numbers} Numbers
  * @typedef {import('./model.js').TrySheet} TrySheet
- * @typedef {import('./judge.js').Summary} Summary
+ * @typedef {import('./outcome.js').Summary} Summary
+ * @typedef {import('./outcome.js').Counts} Counts
  */
 
 // A blank named as a student would tell a teacher: "row 4, the
@@ -89,17 +91,28 @@ export function exerciseWords(numbers) {
 export function summaryWords(numbers, level, done) {
   const all = done.total === 1 ? 'the one figure' : done.total === 2 ? 'both figures' : 'all ' + done.total + ' figures';
   const count = done.right === done.total ? all + ' right at the first try.'
-    : done.right + ' of ' + done.total + ' figures right at the first try' + later(done) + '.';
+    : countWords(done, ' figures') + '.';
   const slips = done.slips.length > 0 ? ' Slips: ' + done.slips.join('; ') + '.' : '';
   return exerciseWords(numbers) + ', level ' + level + ': ' + count + slips;
 }
 
-// The figures not right at the first try, counted: ", 1 at the second,
-// 2 shown".
-/** @param {{second: number, shown: number}} done */
-function later(done) {
-  return (done.second > 0 ? ', ' + done.second + ' at the second' : '') +
+// Figures counted: "7 of 9 figures right at the first try, 1 at the
+// second, 1 shown"; noun: what they are called after "of 9", or ''.
+/**
+ * @param {Counts} done
+ * @param {string} [noun]
+ */
+export function countWords(done, noun = '') {
+  return done.right + ' of ' + done.total + noun + ' right at the first try' +
+    (done.second > 0 ? ', ' + done.second + ' at the second' : '') +
     (done.shown > 0 ? ', ' + done.shown + ' shown' : '');
+}
+
+// A level in words, as a try sheet and a worksheet say it: "Level 2:
+// every product line: ...".
+/** @param {number} level */
+export function levelWords(level) {
+  return 'Level ' + level + ': ' + levels[level - 1].blanks + '.';
 }
 
 // A set's summary: each exercise in words, with its try sheet's summary,
@@ -109,25 +122,23 @@ function later(done) {
  * @param {number} level
  */
 export function setSummaryWords(exercises, level) {
-  const sum = {right: 0, second: 0, shown: 0, total: 0};
   /** @type {string[]} */
   const notes = [];
+  /** @type {Summary[]} */
+  const done = [];
   exercises.forEach((exercise, i) => {
     const name = 'exercise ' + (i + 1) + ' (' + exercise.words + ')';
     if (!exercise.done) {
       notes.push(name + ' could not be worked');
       return;
     }
-    sum.right += exercise.done.right;
-    sum.second += exercise.done.second;
-    sum.shown += exercise.done.shown;
-    sum.total += exercise.done.total;
+    done.push(exercise.done);
     if (exercise.done.slips.length > 0) {
       notes.push(name + ': ' + exercise.done.slips.join(', '));
     }
   });
-  const words = 'The set, ' + exercises.length + ' exercises at level ' + level + ': ' + sum.right + ' of ' +
-    sum.total + ' figures right at the first try' + later(sum) + '.';
+  const words = 'The set, ' + exercises.length + ' exercises at level ' + level + ': ' +
+    countWords(sumOf(done), ' figures') + '.';
   return words + (notes.length > 0 ? ' ' + notes.map((note) => note.charAt(0).toUpperCase() + note.slice(1) + '.')
     .join(' ') : '');
 }

@@ -1,0 +1,54 @@
+// A try sheet tried, as plain data: what the page tells once every blank
+// of a sheet is written (the class set's hand-in hears it, and what
+// remembers a student's work will).  The exercise, its level, and each
+// blank by its place on the sheet, its name, its outcome and the figures
+// typed at each try.
+
+import {figure} from '../sheet/figures.js';
+import {outcomeOf, tally} from './outcome.js';
+import {figureName, summaryWords} from './words.js';
+
+/**
+ * @typedef {object} TriedBlank
+ * @property {string} key the blank's place: its line's id and its figure's place on the line ("3.2")
+ * @property {string} name the blank in words ("row 3, the remainder")
+ * @property {import('./outcome.js').Outcome} outcome
+ * @property {string[]} typed the figures sent, in order (a text that is no whole number is not one)
+ * @typedef {object} Tried
+ * @property {{number: string, power: string, mod: string}} numbers the exercise's, as the sheet writes them
+ * @property {number} level
+ * @property {TriedBlank[]} blanks in order
+ */
+
+// A blank's place on its sheet.
+/** @param {import('./model.js').Blank} blank */
+export function blankKey(blank) {
+  return blank.line.id + '.' + blank.piece.figure;
+}
+
+// A try sheet as tried: tries[i] and typed[i] are blank i's.
+/**
+ * @param {import('./model.js').TrySheet} model
+ * @param {import('./outcome.js').Try[][]} tries
+ * @param {string[][]} typed
+ * @returns {Tried}
+ */
+export function triedOf(model, tries, typed) {
+  const {number, power, mod} = model.numbers;
+  return {numbers: {number: figure(number), power: figure(power), mod: figure(mod)}, level: model.level,
+    blanks: model.blanks.map((blank, i) => ({key: blankKey(blank), name: figureName(blank),
+      outcome: outcomeOf(tries[i] ?? []), typed: [...typed[i] ?? []]}))};
+}
+
+// Its summary, and in words.
+/** @param {Tried} tried */
+export function summaryOfTried(tried) {
+  return tally(tried.blanks);
+}
+
+/** @param {Tried} tried */
+export function triedWords(tried) {
+  const {number, power, mod} = tried.numbers;
+  return summaryWords({number: BigInt(number), power: BigInt(power), mod: BigInt(mod)}, tried.level,
+    summaryOfTried(tried));
+}
