@@ -6,9 +6,37 @@ import js from '@eslint/js';
 import esX from 'eslint-plugin-es-x';
 import globals from 'globals';
 
+import pageRules from './web/tools/lint-rules.mjs';
+
 // What load.js and emcc's runtime give the page's script, as globals of
 // the window.
 const pageGlobals = {modpowProgram: 'readonly', modpowCannotRun: 'readonly', createModpowSheet: 'readonly'};
+
+// Each of the page's jobs done in one place, held here: the address read
+// by router.js alone, frame timing in frames.js alone, the page's fixed
+// elements found in elements.js alone, and the page's state written by
+// state.js alone and never read back from the page.  own: the file whose
+// job it is, which may.
+const onePlace = {
+  address: {globals: [{name: 'location', message: 'The page\'s address is read through router.js alone.'}],
+    properties: ['window', 'document'].map((object) => ({object, property: 'location',
+      message: 'The page\'s address is read through router.js alone.'}))},
+  frames: {globals: [{name: 'requestAnimationFrame', message: 'Frame timing is frames.js\'s: beforePaint, onceTold.'}],
+    properties: [{object: 'window', property: 'requestAnimationFrame',
+      message: 'Frame timing is frames.js\'s: beforePaint, onceTold.'}]},
+  elements: {globals: [], properties: [{object: 'document', property: 'getElementById',
+    message: 'The page\'s fixed elements are found through elements.js (byId); a module keeps handles to what it makes.'}]},
+};
+/** @param {keyof typeof onePlace} [own] */
+function onePlaceRules(own) {
+  const jobs = Object.entries(onePlace).filter(([job]) => job !== own).map(([, rules]) => rules);
+  return {
+    'no-restricted-globals': ['error', ...jobs.flatMap((job) => job.globals)],
+    'no-restricted-properties': ['error', ...jobs.flatMap((job) => job.properties)],
+  };
+}
+const stateMember = "MemberExpression[property.name=/^(state|exitStatus)$/][object.property.name='dataset']";
+const stateMessage = 'The page\'s state is held by state.js, written to the page from there alone, and never read back.';
 
 // What common/ may import: its own modules, and nothing else.
 const commonOwn = 'common/ imports only its own modules: nothing of the page, no package.';
@@ -35,6 +63,29 @@ export default [
     files: ['web/page/**/*.js'],
     ignores: ['web/page/load.js', 'web/page/common/**'],
     languageOptions: {ecmaVersion: 2020, sourceType: 'module', globals: {...globals.browser, ...pageGlobals}},
+    plugins: {page: pageRules},
+    rules: {
+      // The floors of web/page (web/tools/lint-rules.mjs), and no cycle.
+      'page/floors': 'error',
+      'page/no-cycle': 'error',
+      ...onePlaceRules(),
+      'no-restricted-syntax': ['error', {selector: stateMember, message: stateMessage}],
+    },
+  },
+  {files: ['web/page/router.js'], rules: onePlaceRules('address')},
+  {files: ['web/page/frames.js'], rules: onePlaceRules('frames')},
+  {files: ['web/page/elements.js'], rules: onePlaceRules('elements')},
+  // state.js writes the state to the page, and never reads it back.
+  {
+    files: ['web/page/state.js'],
+    rules: {'no-restricted-syntax': ['error', {message: stateMessage,
+      selector: `${stateMember}:not(AssignmentExpression > .left):not(UnaryExpression[operator='delete'] > .argument)`}]},
+  },
+  // common/ too is on the floors, and in no cycle.
+  {
+    files: ['web/page/common/**/*.js'],
+    plugins: {page: pageRules},
+    rules: {'page/floors': 'error', 'page/no-cycle': 'error'},
   },
   // Reading, explaining and trying a sheet, and the text of links: no
   // page, no window, nothing but the language itself, so that it runs, and

@@ -38,6 +38,27 @@ test('what each place refuses', async () => {
     ['web/page/common/try/probe.js', 'export const last = (list) => list.at(-1);\n', 'es-x/no-array-prototype-at'],
     ['web/page/view/probe.js', 'export const own = (o) => Object.hasOwn(o, "x");\n', 'es-x/no-object-hasown'],
     ['web/page/view/probe.js', 'export const f = (o) => {\n  o.x ??= 1;\n};\n', 'parse'],
+    // The floors of web/page: a folder imports only the floors below it
+    // (and its own), a file not given a floor is refused, and no import
+    // makes a cycle, within a folder too.
+    ['web/page/try/probe.js', "import {open} from '../class/teach.js';\nexport const o = open;\n", 'page/floors'],
+    ['web/page/view/probe.js', "import {leave} from '../try/set.js';\nexport const l = leave;\n", 'page/floors'],
+    ['web/page/state.js', "export {again} from './view/run-end.js';\n", 'page/floors'],
+    ['web/page/probe.js', 'export const p = 1;\n', 'page/floors'],
+    ['web/page/view/rows.js', "import './earlier.js';\n", 'page/no-cycle'],
+    ['web/page/common/try/words.js', "export {judge} from './judge.js';\n", 'page/no-cycle'],
+    // The page's state is written by state.js alone, and read back by
+    // nothing, not even by it.
+    ['web/page/try/probe.js', "document.body.dataset.state = 'try';\n", 'no-restricted-syntax'],
+    ['web/page/view/probe.js', 'export const s = () => document.body.dataset.exitStatus;\n', 'no-restricted-syntax'],
+    ['web/page/state.js', 'export const s = () => document.body.dataset.state;\n', 'no-restricted-syntax'],
+    // The address is read by router.js alone, frame timing is frames.js's,
+    // and the page's fixed elements are found through elements.js.
+    ['web/page/class/probe.js', 'export const h = () => location.href;\n', 'no-restricted-globals'],
+    ['web/page/class/probe.js', 'export const h = () => window.location.hash;\n', 'no-restricted-properties'],
+    ['web/page/view/probe.js', 'requestAnimationFrame(() => undefined);\n', 'no-restricted-globals'],
+    ['web/page/try/probe.js', 'window.requestAnimationFrame(() => undefined);\n', 'no-restricted-properties'],
+    ['web/page/view/probe.js', "export const e = document.getElementById('line');\n", 'no-restricted-properties'],
   ];
   for (const [path, code, rule] of cases) {
     assert.ok((await broken(path, code)).includes(rule), `${path}: ${JSON.stringify(code)} passes ${rule}`);
@@ -47,6 +68,12 @@ test('what each place refuses', async () => {
     ['web/page/common/sheet/probe.js', "import {figure} from './figures.js';\nexport const f = (n) => figure(n ?? 0n);\n"],
     ['web/page/common/probe.js', "export {endControls} from './end-controls.js';\n"],
     ['web/page/view/probe.js', "import {figure} from '../common/sheet/figures.js';\nexport const f = [1, 2].flatMap(figure);\n"],
+    ['web/page/class/probe.js', "import {leave} from '../try/set.js';\nimport {again} from '../view/run-end.js';\n" +
+      'export const l = [leave, again];\n'],
+    ['web/page/state.js', "document.body.dataset.state = 'try';\ndelete document.body.dataset.exitStatus;\n"],
+    ['web/page/router.js', 'export const h = () => location.hash;\n'],
+    ['web/page/frames.js', 'requestAnimationFrame(() => undefined);\n'],
+    ['web/page/elements.js', "export const e = document.getElementById('line');\n"],
   ];
   for (const [path, code] of plain) {
     assert.deepEqual(await broken(path, code), [], `${path}: ${JSON.stringify(code)}`);
