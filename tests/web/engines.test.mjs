@@ -43,6 +43,34 @@ async function workedTo(tab, state, line = '3 5 7') {
   assert.equal(await tab.until('key', 'ended', 'input'), state);
 }
 
+// Whether the engine runs the copy command from a click here, told by a
+// button and a copy listener that the test puts on the page, not the
+// page's own: a page that does not copy fails, an engine that refuses
+// skips.
+async function copyControl(tab) {
+  await tab.evaluate(() => {
+    const button = Object.assign(document.createElement('button'), {id: 'test-copy-control', textContent: 'Control'});
+    window.testCopyHeard = false;
+    button.addEventListener('click', () => {
+      const heard = () => {
+        window.testCopyHeard = true;
+      };
+      document.addEventListener('copy', heard, {capture: true});
+      try {
+        document.execCommand('copy');
+      } catch (refused) {
+        // Heard or not, as the engine does.
+      }
+      document.removeEventListener('copy', heard, {capture: true});
+    });
+    document.body.prepend(button);
+  });
+  await tab.click('#test-copy-control');
+  const heard = await tab.evaluate(() => window.testCopyHeard);
+  await tab.evaluate(() => document.getElementById('test-copy-control').remove());
+  return heard;
+}
+
 const cases = skipWhy ? [] : runCases();
 
 // Sheets explained on their own numbers: those whose answer is on no line
@@ -196,7 +224,7 @@ for (const name of engineNames) {
       check('a fourth number on the line does not end the wait', async () => {
         const tab = await open();
         await workedTo(tab, 'key', '3 5 7 9');
-        await new Promise((resolve) => setTimeout(resolve, 300));
+        await tab.settled();
         assert.equal(await tab.state(), 'key');
       });
 
@@ -418,16 +446,20 @@ for (const name of engineNames) {
           return setData.call(this, type, text);
         };
       });
+      // The control: a button of the test's own whose click runs the copy
+      // command, heard by a copy listener of its own.  Where it is not
+      // heard, the engine refuses the command here, whatever the page does.
+      const engineCopies = await copyControl(tab);
       await tab.click('#copy');
-      await new Promise((resolve) => setTimeout(resolve, 200));
+      await tab.eventually(() => document.getElementById('note').textContent !== '');
       const seen = await tab.evaluate(() => ({
         note: document.getElementById('note').textContent,
         copied: window.copied,
         shown: document.getElementById('transcript').textContent,
       }));
-      if (seen.copied === null) {
+      if (!engineCopies) {
         assert.match(seen.note, /did not allow the copy/);
-        t.skip(`${name} refused the copy command here: "${seen.note}"`);
+        t.skip(`${name} refused the copy command to a control of the test's own: "${seen.note}"`);
         return;
       }
       assert.deepEqual({note: seen.note, copied: seen.copied}, {note: 'Sheet copied.', copied: seen.shown});

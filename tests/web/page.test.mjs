@@ -393,7 +393,7 @@ describe('the web page', {skip: skipWhy ?? false}, () => {
         assert.ok(await tab.eventually((wanted) => document.getElementById('line').value === wanted, number),
           `${number} is not on the line at its prompt`);
         assert.equal(await tab.evaluate(() => document.activeElement.id), 'line');
-        await new Promise((resolve) => setTimeout(resolve, 300));
+        await tab.settled();
         assert.equal(await tab.state(), 'input', 'the exercise was worked before it was sent');
         assert.equal((await readTranscript(tab)).typed, ['', '7\n', '7\n123\n'][i], 'sent before the student sent it');
         await tab.press('Enter');
@@ -452,7 +452,7 @@ describe('the web page', {skip: skipWhy ?? false}, () => {
         });
         await tab.typeLine('3');
         await tab.until('input');
-        await new Promise((resolve) => setTimeout(resolve, 300));
+        await tab.settled();
         assert.equal(await tab.evaluate(() => document.getElementById('line').value), '');
       });
     }

@@ -177,7 +177,7 @@ describe('the page on a phone and a desktop', {skip: skipWhy ?? false}, () => {
             await tab.keyDown(key); // auto-repeat
           }
           await tab.keyUp(key);
-          await new Promise((resolve) => setTimeout(resolve, 200));
+          await tab.settled();
           assert.deepEqual(await tab.evaluate(look), before, `the held ${name} acted after the wait`);
         });
       });

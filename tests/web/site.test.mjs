@@ -458,7 +458,10 @@ describe('chromium: the site as an app', {skip: skipWhy ?? false}, () => {
     page.on('pageerror', (error) => seen.push(`error: ${error.message}`));
     await page.goto(pathToFileURL(join(root, subPath, 'index.html')).href);
     await page.waitForFunction(() => document.body.dataset.state === 'input', {timeout: 10000});
-    await new Promise((resolve) => setTimeout(resolve, 500));
+    // The page loaded, and two frames drawn since: site.js has done what
+    // it does at the load.
+    await page.waitForFunction(() => document.readyState === 'complete', {timeout: 10000});
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
     const state = await page.evaluate(async () => ({
       worker: Boolean(navigator.serviceWorker && await navigator.serviceWorker.getRegistration().catch(() => null)),
       links: document.querySelectorAll('link[rel="manifest"], link[rel="apple-touch-icon"]').length,

@@ -7,6 +7,7 @@
 // a link.
 
 import {mostExercises} from '../links/exercise-link.js';
+import {ranges} from '../try/exercises.js';
 
 /**
  * @typedef {object} ClassSettings
@@ -27,8 +28,10 @@ export const largest = 2147483647;
 // of its ends may be.
 export const rangeLimits = {number: [0, largest], power: [0, 255], mod: [1, largest]};
 
+// A class at first: New exercise's own ranges, and level 1.
 /** @type {Omit<ClassSettings, 'seed'>} */
-export const defaults = {count: 5, number: [2, 30], power: [2, 63], mod: [3, 40], negative: false, level: 1};
+export const defaults = {count: 5, number: ranges.number, power: ranges.power, mod: ranges.mod, negative: false,
+  level: 1};
 
 // The letters and digits of seeds and result codes: no I, L, O or U, which
 // are read for 1, 0 or V.

@@ -5,6 +5,7 @@
 // The ranges of "New exercise": small enough to be worked by hand in a few
 // minutes, large enough to need every step: a number of 2 to 30, a power of
 // 2 to 63 (up to six binary digits set), a mod of 3 to 40.
+/** @type {{number: [number, number], power: [number, number], mod: [number, number]}} */
 export const ranges = {number: [2, 30], power: [2, 63], mod: [3, 40]};
 
 /** @typedef {{number: number, power: number, mod: number}} Exercise */

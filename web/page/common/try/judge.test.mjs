@@ -10,6 +10,8 @@ import {newExercise, poorIn, ranges} from './exercises.js';
 import {hint, worked} from './hints.js';
 import {judge, judgeBlank, modFor, summary} from './judge.js';
 import {nextLevelOf, trySheet} from './model.js';
+import {outcomeOf, outcomes} from './outcome.js';
+import {summaryOfTried, triedOf, triedWords} from './tried.js';
 import {figureName, question, setSummaryWords, summaryWords} from './words.js';
 
 const num = (text) => BigInt(text.replace(/[()]/g, ''));
@@ -230,4 +232,48 @@ test('a new exercise is worth working by hand, never the one just worked, and th
   for (const [exercise, why] of poor) {
     assert.equal(poorIn(exercise), why, JSON.stringify(exercise));
   }
+});
+
+describe('what became of each blank', () => {
+  test('a blank\'s tries as its outcome, one vocabulary', () => {
+    const cases = [
+      [['right'], 'first'],
+      [['wrong', 'right'], 'second'],
+      [['wrong', 'wrong', 'shown'], 'shown'],
+      [['wrong'], 'unwritten'],
+      [[], 'unwritten'],
+    ];
+    for (const [tries, outcome] of cases) {
+      assert.equal(outcomeOf(tries), outcome, JSON.stringify(tries));
+    }
+    // A class code keeps an outcome by its place: codes handed in read the same.
+    assert.deepEqual(outcomes, ['first', 'second', 'shown', 'unwritten']);
+  });
+
+  test('a sheet tried, as plain data: each blank by its place, its outcome and the figures typed', () => {
+    const model = trySheet(sheetOf('7 123 221'), 2);
+    const tries = model.blanks.map((_, i) => (i === 0 ? ['wrong', 'right'] : i === 2 ? ['wrong', 'wrong', 'shown']
+      : ['right']));
+    const typed = model.blanks.map((blank, i) => (i === 0 ? ['5', blank.value] : i === 2 ? ['1', '2'] : [blank.value]));
+    const tried = triedOf(model, tries, typed);
+    assert.deepEqual(tried.numbers, {number: '7', power: '123', mod: '221'});
+    assert.equal(tried.level, 2);
+    assert.deepEqual(tried.blanks.map((blank) => blank.outcome),
+      model.blanks.map((_, i) => (i === 0 ? 'second' : i === 2 ? 'shown' : 'first')));
+    assert.deepEqual(tried.blanks.map((blank) => blank.key),
+      model.blanks.map((blank) => blank.line.id + '.' + blank.piece.figure));
+    assert.deepEqual(tried.blanks.map((blank) => blank.typed), typed);
+    assert.equal(new Set(tried.blanks.map((blank) => blank.key)).size, model.blanks.length);
+    // Its summary is the try sheet's own, in the same words.
+    assert.deepEqual(summaryOfTried(tried), summary(model.blanks, tries));
+    assert.equal(triedWords(tried), summaryWords(model.numbers, 2, summary(model.blanks, tries)));
+    assert.deepEqual(JSON.parse(JSON.stringify(tried)), tried, 'plain data, as a store keeps it');
+  });
+
+  test('a negative exercise tried reads back its own numbers', () => {
+    const model = trySheet(sheetOf('-3 5 7'), 1);
+    const tried = triedOf(model, model.blanks.map(() => ['right']), model.blanks.map((b) => [b.value]));
+    assert.deepEqual(tried.numbers, {number: '-3', power: '5', mod: '7'});
+    assert.match(triedWords(tried), /^\(-3\) to the power 5 modulo 7, level 1: /);
+  });
 });

@@ -1,0 +1,228 @@
+// WebKitGTK, Safari's engine: WebKitWebDriver and its MiniBrowser, driven
+// by selenium-webdriver, in an X server of its own; the one place besides
+// puppeteer.mjs where a browser is started.  Its Tab and Engine.
+import {spawn} from 'node:child_process';
+import {existsSync, writeFileSync} from 'node:fs';
+import {createServer} from 'node:net';
+
+import {load, loadMs, pause, started, Tab, waitMs} from './tab.mjs';
+
+const webkitDriverPath = '/usr/bin/WebKitWebDriver';
+// Where Debian puts MiniBrowser, by the WebKitGTK API version.
+const miniBrowsers = ['/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
+  '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.0/MiniBrowser',
+  '/usr/lib/aarch64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
+  '/usr/lib/aarch64-linux-gnu/webkit2gtk-4.0/MiniBrowser'];
+
+// selenium-webdriver's names for the keys that the tests press.
+function seleniumKey(Key, name) {
+  const named = {Enter: Key.ENTER, Escape: Key.ESCAPE, Tab: Key.TAB, ArrowUp: Key.ARROW_UP, ArrowLeft: Key.ARROW_LEFT,
+    Backspace: Key.BACK_SPACE, Home: Key.HOME, F2: Key.F2, Shift: Key.SHIFT, Control: Key.CONTROL, Alt: Key.ALT,
+    Meta: Key.META};
+  if (name in named) {
+    return named[name];
+  }
+  if ([...name].length === 1) {
+    return name;
+  }
+  // WebDriver's key table has no Caps Lock.
+  throw new Error(`WebDriver cannot press ${name}`);
+}
+
+class WebDriverTab extends Tab {
+  constructor(engine) {
+    super();
+    this.engine = engine;
+    this.driver = engine.driver;
+  }
+
+  goto(url) {
+    return this.driver.get(url);
+  }
+
+  // The function's own text, run in the page with its arguments; a
+  // returned promise is awaited, as WebDriver's execute does.  Beside
+  // CPU-bound processes, WebKitWebDriver at times gets no result back from
+  // the page to read ("Could not parse script result"): the function is
+  // then run once more.  Every function the tests run here may run twice:
+  // each reads the page, or sets what it sets again to the same.
+  async evaluate(fn, ...args) {
+    const script = `return (${fn}).apply(null, arguments);`;
+    try {
+      return await this.driver.executeScript(script, ...args);
+    } catch (error) {
+      if (!/Could not parse script result/.test(error.message)) {
+        throw error;
+      }
+      return this.driver.executeScript(script, ...args);
+    }
+  }
+
+  inject(source) {
+    return this.driver.executeScript(source);
+  }
+
+  focus(selector) {
+    return this.evaluate((wanted) => document.querySelector(wanted).focus(), selector);
+  }
+
+  typeText(text) {
+    return this.driver.actions().sendKeys(text).perform();
+  }
+
+  press(key) {
+    return this.driver.actions().sendKeys(seleniumKey(this.engine.Key, key)).perform();
+  }
+
+  chord(...keys) {
+    const named = keys.map((key) => seleniumKey(this.engine.Key, key));
+    let actions = this.driver.actions();
+    for (const key of named) {
+      actions = actions.keyDown(key);
+    }
+    for (const key of [...named].reverse()) {
+      actions = actions.keyUp(key);
+    }
+    return actions.perform();
+  }
+
+  async clickOn(selector) {
+    await (await this.driver.findElement(this.engine.By.css(selector))).click();
+  }
+
+  // The window minimized, then restored as it was: a second tab of
+  // MiniBrowser's leaves the first one visible.
+  async hide() {
+    this.rect = await this.driver.manage().window().getRect();
+    await this.driver.manage().window().minimize();
+  }
+
+  show() {
+    return this.driver.manage().window().setRect(this.rect);
+  }
+
+  // WebKitWebDriver has no print command.
+  pdf() {
+    return null;
+  }
+
+  async screenshot(path) {
+    await this.nextFrame();
+    writeFileSync(path, await this.driver.takeScreenshot(), 'base64');
+  }
+
+  resize(width, height) {
+    return this.driver.manage().window().setRect({x: 0, y: 0, width, height});
+  }
+
+  close() {
+    return Promise.resolve();
+  }
+}
+
+// A port on the loopback address that nothing listens on.
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const {port} = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// A child that is ended by its pid when the engine closes; one that
+// cannot start shows as the engine not starting.
+function child(command, args, options) {
+  return spawn(command, args, options).on('error', () => {});
+}
+
+// WebKitGTK: an X server of its own (MiniBrowser has no headless mode),
+// WebKitWebDriver on a free port, and MiniBrowser full-screen, so that the
+// window's size is the page's viewport.
+class WebKitEngine {
+  constructor(dark) {
+    this.name = 'webkit';
+    this.dark = dark;
+    this.can = {print: false, capsLock: false, phone: false, dark: true};
+  }
+
+  async start(miniBrowser) {
+    try {
+      return await this.startIn(miniBrowser);
+    } catch (error) {
+      await this.close().catch(() => {});
+      throw error;
+    }
+  }
+
+  async startIn(miniBrowser) {
+    const selenium = await import('selenium-webdriver');
+    this.Key = selenium.Key;
+    this.By = selenium.By;
+    this.xvfb = child('Xvfb', ['-displayfd', '3', '-screen', '0', '1400x1200x24', '-nolisten', 'tcp'],
+      {stdio: ['ignore', 'ignore', 'ignore', 'pipe']});
+    const display = await new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error('Xvfb did not start')), waitMs);
+      this.xvfb.stdio[3].once('data', (data) => {
+        clearTimeout(timer);
+        resolve(String(data).trim());
+      });
+    });
+    const port = await freePort();
+    // WebKitGTK takes the page's dark scheme from the GTK theme's.
+    const theme = this.dark ? {GTK_THEME: 'Adwaita:dark'} : {};
+    this.webDriver = child(webkitDriverPath, [`--port=${port}`],
+      {stdio: 'ignore', env: {...process.env, DISPLAY: `:${display}`, ...theme}});
+    const capabilities = {
+      'browserName': 'MiniBrowser',
+      'webkitgtk:browserOptions': {binary: miniBrowser, args: ['--automation', '--full-screen']},
+    };
+    const deadline = Date.now() + waitMs;
+    for (;;) {
+      try {
+        this.driver = await new selenium.Builder().usingServer(`http://127.0.0.1:${port}`)
+          .withCapabilities(capabilities).build();
+        // A page that never loads ends its navigation here too, so that
+        // the session is free again for the tests' end.
+        await this.driver.manage().setTimeouts({pageLoad: loadMs});
+        break;
+      } catch (error) {
+        if (Date.now() > deadline) {
+          throw error;
+        }
+        await pause(100);
+      }
+    }
+    return this;
+  }
+
+  async open(url, {width, height}) {
+    await this.driver.manage().window().setRect({x: 0, y: 0, width, height});
+    // The same address again, with another fragment, would not load anew.
+    await this.driver.get('about:blank');
+    const tab = new WebDriverTab(this);
+    await load(url, () => this.driver.get(url));
+    await started(tab, url);
+    return tab;
+  }
+
+  async close() {
+    try {
+      await this.driver?.quit();
+    } finally {
+      this.webDriver?.kill();
+      this.xvfb?.kill();
+    }
+  }
+}
+
+// WebKitGTK started: {engine}, or {why} it cannot run here.
+export async function startWebKit(dark) {
+  const miniBrowser = miniBrowsers.find((path) => existsSync(path));
+  if (!existsSync(webkitDriverPath) || !miniBrowser) {
+    return {why: 'no WebKitWebDriver or MiniBrowser (package webkit2gtk-driver)'};
+  }
+  return {engine: await new WebKitEngine(dark).start(miniBrowser)};
+}

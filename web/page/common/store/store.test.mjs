@@ -1,0 +1,95 @@
+// The device store, in node, over a storage of its own: records kept and
+// read back with their version, the bare lists an earlier page kept read
+// as version 0, what has the wrong shape left out, and one behaviour
+// wherever nothing can be kept or read.
+import assert from 'node:assert/strict';
+import {describe, test} from 'node:test';
+
+import {kinds} from './records.js';
+import {makeStore} from './store.js';
+
+// A storage like the browser's: a map of texts, which can be made to
+// refuse reads or writes.
+function storage({refuseRead = false, refuseWrite = false} = {}) {
+  const texts = new Map();
+  return {
+    texts,
+    getItem(key) {
+      if (refuseRead) {
+        throw new Error('SecurityError');
+      }
+      return texts.has(key) ? texts.get(key) : null;
+    },
+    setItem(key, value) {
+      if (refuseWrite) {
+        throw new Error('QuotaExceededError');
+      }
+      texts.set(key, String(value));
+    },
+  };
+}
+
+const result = {name: 'Ada', day: '2027-01-02', lines: ['Exercise 1: ...'], code: 'ABCD'};
+
+describe('the device store', () => {
+  test('a record written is read back, kept under its kind and id with its version', () => {
+    const kept = storage();
+    const store = makeStore(kinds, kept);
+    assert.equal(store.write('class-table', 'SEED.7', ['A1', 'B2']), true);
+    assert.deepEqual(store.read('class-table', 'SEED.7'), {data: ['A1', 'B2'], kept: 'kept'});
+    assert.deepEqual(JSON.parse(kept.texts.get('modpow-sheet.class-table.SEED.7')), {version: 1, data: ['A1', 'B2']});
+    // Another id, or another kind under the same id, is another record.
+    assert.deepEqual(store.read('class-table', 'SEED.8'), {data: [], kept: 'none'});
+    assert.deepEqual(store.read('class-results', 'SEED.7'), {data: [], kept: 'none'});
+  });
+
+  test('the bare lists an earlier page kept are read as version 0, and rewritten as records', () => {
+    const kept = storage();
+    kept.texts.set('modpow-sheet.class-results.SEED.7', JSON.stringify([result]));
+    kept.texts.set('modpow-sheet.class-table.SEED.7', JSON.stringify(['A1']));
+    const store = makeStore(kinds, kept);
+    assert.deepEqual(store.read('class-results', 'SEED.7'), {data: [result], kept: 'kept'});
+    assert.deepEqual(store.read('class-table', 'SEED.7'), {data: ['A1'], kept: 'kept'});
+    store.write('class-table', 'SEED.7', ['A1', 'C3']);
+    assert.deepEqual(JSON.parse(kept.texts.get('modpow-sheet.class-table.SEED.7')).version, 1);
+  });
+
+  test('each record is checked for its shape as it is read: what is not whole is left out', () => {
+    const kept = storage();
+    const store = makeStore(kinds, kept);
+    kept.texts.set('modpow-sheet.class-table.S.1', JSON.stringify({version: 1, data: ['A1', 7, null, 'B2']}));
+    kept.texts.set('modpow-sheet.class-results.S.1', JSON.stringify({version: 1,
+      data: [result, {...result, code: 5}, {name: 'Bo'}, null, {...result, lines: 'one'}]}));
+    assert.deepEqual(store.read('class-table', 'S.1').data, ['A1', 'B2']);
+    assert.deepEqual(store.read('class-results', 'S.1').data, [result]);
+  });
+
+  test('what cannot be read is read as nothing kept, and says so', () => {
+    const cases = [
+      ['not JSON', '{"version": 1, "data": [', 'unreadable'],
+      ['a newer page\'s version', JSON.stringify({version: 2, data: ['A1']}), 'unreadable'],
+      ['a version that is no version', JSON.stringify({version: 'one', data: ['A1']}), 'unreadable'],
+      ['not a list', JSON.stringify({version: 1, data: {codes: ['A1']}}), 'unreadable'],
+      ['a bare text', JSON.stringify('A1'), 'unreadable'],
+    ];
+    for (const [what, text, said] of cases) {
+      const kept = storage();
+      kept.texts.set('modpow-sheet.class-table.S.1', text);
+      assert.deepEqual(makeStore(kinds, kept).read('class-table', 'S.1'), {data: [], kept: said}, what);
+    }
+  });
+
+  test('a device that keeps nothing (no storage, refused, or full): the empty record read, each write false', () => {
+    const cases = [['no storage', null], ['reads refused', storage({refuseRead: true, refuseWrite: true})]];
+    for (const [what, kept] of cases) {
+      const store = makeStore(kinds, kept);
+      assert.deepEqual(store.read('class-table', 'S.1'), {data: [], kept: 'off'}, what);
+      assert.equal(store.write('class-table', 'S.1', ['A1']), false, what);
+    }
+    const full = storage({refuseWrite: true});
+    full.texts.set('modpow-sheet.class-table.S.1', JSON.stringify({version: 1, data: ['A1']}));
+    const store = makeStore(kinds, full);
+    assert.equal(store.write('class-table', 'S.1', ['A1', 'B2']), false);
+    assert.deepEqual(store.read('class-table', 'S.1'), {data: ['A1'], kept: 'kept'}, 'what was kept before stays');
+  });
+});
