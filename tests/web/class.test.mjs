@@ -427,5 +427,63 @@ for (const name of engineNames) {
       assert.deepEqual(await requestsBeyond(tab), []);
       await tab.close();
     });
+
+    check('a device that keeps nothing, or keeps what cannot be read: the table and the result say so, and go on',
+      async () => {
+        assert.ok(made.codes.grace, 'the students did not work their sets');
+        const teach = made.link.replace('#class=', '#teach=');
+        const tab = await openTeach(teach);
+        const note = () => tab.evaluate(() => document.getElementById('table-note').textContent);
+        const rows = () => tab.evaluate(() => [...document.querySelectorAll('#class-table tbody tr')]
+          .map((row) => row.dataset.student));
+        // What is kept for the table cut short: read as nothing, and said.
+        await tab.evaluate(() => {
+          for (const key of Object.keys(localStorage).filter((each) => each.startsWith('modpow-sheet.class-table.'))) {
+            localStorage.setItem(key, '{"version": 1, "data": ["');
+          }
+        });
+        await tab.reload('teach');
+        assert.ok(await tab.eventually(() => /could not be read/.test(document.getElementById('table-note').textContent)),
+          `the note says "${await note()}"`);
+        assert.deepEqual(await rows(), []);
+        // A code added is kept in its place, whole, and read back.
+        await tab.evaluate((code) => {
+          document.getElementById('results').value = code;
+        }, made.codes.ada);
+        await tab.click('#add-results');
+        assert.ok(await tab.eventually(() => document.getElementById('table-note').textContent === '1 code added.'));
+        await tab.reload('teach');
+        assert.ok(await tab.eventually(() => document.querySelector('#class-table tbody tr') !== null), 'not kept');
+        assert.deepEqual(await rows(), ['Ada Lovelace']);
+        assert.equal(await note(), '');
+        // Storage that refuses every write: the code is in the table all the
+        // same, and the note says that it is gone on reload.
+        await tab.evaluate((code) => {
+          Storage.prototype.setItem = () => {
+            throw new DOMException('full', 'QuotaExceededError');
+          };
+          document.getElementById('results').value = code;
+        }, made.codes.grace);
+        await tab.click('#add-results');
+        assert.ok(await tab.eventually(() => /added/.test(document.getElementById('table-note').textContent)));
+        assert.equal(await note(), '1 code added. This browser keeps nothing for this page: the table is gone on reload.');
+        assert.deepEqual(await rows(), ['Ada Lovelace', 'Grace Hopper']);
+        await tab.close();
+        // A student's result where nothing can be kept: on the page to copy,
+        // with a word that it is not kept.
+        const student = await engine().open(made.link, {...desktop, starts: false});
+        await student.until('name');
+        await student.evaluate(() => {
+          Storage.prototype.setItem = () => {
+            throw new DOMException('full', 'QuotaExceededError');
+          };
+        });
+        await student.typeText('Alan Turing');
+        await student.press('Enter');
+        const alan = await workSet(student);
+        assert.match(alan.code, /^[0-9A-Z]+$/);
+        assert.match(alan.words, /This browser keeps nothing for this page: copy the result now/);
+        await student.close();
+      });
   });
 }

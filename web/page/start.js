@@ -36,17 +36,7 @@ byId('copy').addEventListener('click', () => {
   copyText(view.sheetText());
 });
 
-// Each earlier sheet's own Copy control, heard through the document: a
-// listener on the sheets would make a screen reader call every line of
-// them clickable.
-document.addEventListener('click', (event) => {
-  const target = event.target;
-  const button = target instanceof Element ? target.closest('#earlier .end .copy') : null;
-  const text = button ? earlierSheets.textFor(button) : null;
-  if (text !== null) {
-    copyText(text);
-  }
-});
+earlierSheets.onCopy((text) => copyText(text));
 
 byId('clear').addEventListener('click', () => {
   earlierSheets.clear();

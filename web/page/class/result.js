@@ -74,11 +74,12 @@ export function resultElement(result) {
 }
 
 // The result of a class set just worked, made and kept, as the set's end
-// (try/records.js): Copy result takes the focus.
+// (try/records.js): Copy result takes the focus.  exercises: each as the
+// set gave it, and how it was tried (null where it was not).
 /**
  * @param {ClassSettings} settings
  * @param {string} name
- * @param {import('../try/records.js').EndOfSet[]} exercises
+ * @param {{text: string, tried: import('../common/try/tried.js').Tried | null}[]} exercises
  * @returns {import('../try/records.js').SetEnd}
  */
 export function classResult(settings, name, exercises) {

@@ -7,7 +7,7 @@
 import {shownName, studentSet} from '../common/class/draw.js';
 import {byId} from '../elements.js';
 import * as state from '../state.js';
-import {openSet} from '../try/set.js';
+import {onTried, openSet} from '../try/set.js';
 import * as runEnd from '../view/run-end.js';
 import {classResult, keptResults, resultElement} from './result.js';
 
@@ -22,6 +22,16 @@ const kept = byId('kept-results');
 
 /** @type {ClassSettings | null} */
 let shown = null;
+
+// The class set being worked on this page, and each of its sheets as it
+// was tried.
+/** @type {{policy: import('../try/records.js').SetPolicy, tried: (import('../common/try/tried.js').Tried | null)[]} | null} */
+let handingIn = null;
+onTried((tried, where) => {
+  if (handingIn && where.policy === handingIn.policy) {
+    handingIn.tried[where.index] = tried;
+  }
+});
 
 form.addEventListener('submit', (event) => {
   event.preventDefault();
@@ -44,9 +54,15 @@ form.addEventListener('submit', (event) => {
   const settings = shown;
   leave();
   // Bound to the class's level, with no way out of the set but Run again,
-  // and its result to hand in at its end.
-  openSet(set, settings.level, {bound: true, note: name + '\u2019s class set.', leavesFreely: false, name,
-    end: (exercises) => classResult(settings, name, exercises)});
+  // and its result to hand in at its end, from each sheet tried as it was
+  // told.
+  /** @type {(import('../common/try/tried.js').Tried | null)[]} */
+  const tried = set.map(() => null);
+  /** @type {import('../try/records.js').SetPolicy} */
+  const policy = {bound: true, note: name + '\u2019s class set.', leavesFreely: false, name,
+    end: (exercises) => classResult(settings, name, exercises.map((text, i) => ({text, tried: tried[i]})))};
+  handingIn = {policy, tried};
+  openSet(set, settings.level, policy);
 });
 
 // The name asked for a class; broken: the link was cut short or altered.

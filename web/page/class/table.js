@@ -26,11 +26,17 @@ const note = byId('table-note');
 /** @type {{settings: ClassSettings, rows: Row[]} | null} */
 let shown = null;
 
-// The codes kept for the class, or [] where this browser keeps none.
+// The codes kept for the class ([] where this browser keeps none), and
+// what the table's note says where it could not read them.
 /** @param {ClassSettings} settings */
 function keptCodes(settings) {
-  return /** @type {string[]} */ (store.read('class-table', keptAs(settings)).data);
+  const got = store.read('class-table', keptAs(settings));
+  const said = got.kept === 'off' ? notKept
+    : got.kept === 'unreadable' ? 'The table kept in this browser could not be read: it starts again empty.' : '';
+  return {codes: /** @type {string[]} */ (got.data), said};
 }
+
+const notKept = 'This browser keeps nothing for this page: the table is gone on reload.';
 
 /**
  * @param {ClassSettings} settings
@@ -127,10 +133,12 @@ export async function open(settings) {
   shown = mine;
   refusedList.textContent = '';
   note.textContent = '';
-  const kept = await read(settings, [], keptCodes(settings).join('\n'));
+  const {codes, said} = keptCodes(settings);
+  const kept = await read(settings, [], codes.join('\n'));
   if (shown === mine) {
     mine.rows = kept.rows;
     draw();
+    note.textContent = said;
   }
 }
 
@@ -157,7 +165,7 @@ export async function add(box) {
   refusedList.replaceChildren(...got.refused.map((each) => Object.assign(document.createElement('p'),
     {textContent: 'Line ' + each.line + ' was not added: ' + each.why})));
   note.textContent = (taken === 1 ? '1 code added.' : taken + ' codes added.') +
-    (stored ? '' : ' This browser keeps nothing for this page: the table is gone on reload.');
+    (stored ? '' : ' ' + notKept);
 }
 
 export function clear() {

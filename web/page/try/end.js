@@ -21,23 +21,24 @@ import {levelShown} from './sheet-view.js';
  * @typedef {import('./records.js').TrySet} TrySet
  */
 
-// Every blank written: the summary, then the end.  last: how the last
-// blank was judged, to be spoken before the summary.  Returns how the
-// sheet was tried.
+// Every blank written: how the sheet was tried told, then the summary,
+// then the end.  last: how the last blank was judged, to be spoken before
+// the summary.
 /**
  * @param {TrySet} set
  * @param {Attempt} attempt
  * @param {string} last
+ * @param {(tried: import('../common/try/tried.js').Tried) => void} tell
  */
-export function allWritten(set, attempt, last) {
+export function allWritten(set, attempt, last, tell) {
   const model = /** @type {import('../common/try/model.js').TrySheet} */ (attempt.model);
   const tried = triedOf(model, attempt.outcomes, attempt.typed);
   attempt.exercise.tried = tried;
+  tell(tried);
   attempt.levelLine?.replaceWith(levelShown(set.level));
   attempt.check?.remove();
   attempt.check = null;
   finished(set, attempt, null, triedWords(tried), allRight(summaryOfTried(tried)), last);
-  return tried;
 }
 
 // The exercise in words, as its summary names it.
@@ -109,7 +110,7 @@ export function finished(set, attempt, refused, said, clean, last) {
     summaries.push(whole);
   }
   const policy = set.policy;
-  const setEnd = lastOfSet && policy.end ? policy.end(set.exercises.map(({text, tried}) => ({text, tried}))) : null;
+  const setEnd = lastOfSet && policy.end ? policy.end(set.exercises.map((exercise) => exercise.text)) : null;
   if (setEnd) {
     attempt.section.append(setEnd.element);
     summaries.push(setEnd.told);

@@ -33,13 +33,9 @@
  * @property {boolean} leavesFreely whether it offers ways out of it: New exercise, Next level
  *   and the link to its answer key (a class set's student would find the answers there)
  * @property {string} name the name written on its worksheets, or ''
- * @property {((exercises: EndOfSet[]) => SetEnd) | null} end what its last exercise's end
- *   adds (a class set's result to hand in), or null
- */
-
-/**
- * An exercise of a set, as the set's end hears it.
- * @typedef {{text: string, tried: import('../common/try/tried.js').Tried | null}} EndOfSet
+ * @property {((exercises: string[]) => SetEnd) | null} end what its last exercise's end adds
+ *   (a class set's result to hand in), given each exercise as the link or the run gave it;
+ *   or null.  How each was tried, it has heard (set.js's onTried)
  */
 
 /**

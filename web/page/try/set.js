@@ -44,21 +44,26 @@ let chosenLevel = 1;
 // How many try sheets the page has shown, for their elements' ids.
 let shownCount = 0;
 
-/** @type {((tried: Tried, policy: SetPolicy) => void)[]} */
+/**
+ * @typedef {{policy: SetPolicy, index: number}} TriedIn which set a sheet was tried in: its
+ *   policy, and the exercise's place in it
+ * @type {((tried: Tried, set: TriedIn) => void)[]}
+ */
 const triedListeners = [];
 
-// listener(tried, policy) each time a try sheet has every blank written:
-// how it was tried, as plain data, and the policy of its set.
-/** @param {(tried: Tried, policy: SetPolicy) => void} listener */
+// listener(tried, set) each time a try sheet has every blank written, before
+// its end is shown: how it was tried, as plain data, and in which set.
+/** @param {(tried: Tried, set: TriedIn) => void} listener */
 export function onTried(listener) {
   triedListeners.push(listener);
 }
 
 writing.onDone((written, last) => {
-  if (currentSet && written === attempt) {
-    const tried = end.allWritten(currentSet, written, last);
-    const policy = currentSet.policy;
-    triedListeners.forEach((listener) => listener(tried, policy));
+  const current = currentSet;
+  if (current && written === attempt) {
+    end.allWritten(current, written, last, (tried) => {
+      triedListeners.forEach((listener) => listener(tried, {policy: current.policy, index: current.index}));
+    });
   }
 });
 // The level is locked once a figure is sent: a student cannot look at an

@@ -13,6 +13,9 @@ const earlier = byId('earlier');
 // Each kept sheet's text, by its Copy control.
 /** @type {WeakMap<Element, string>} */
 const texts = new WeakMap();
+// What is kept, in order.
+/** @type {HTMLElement[]} */
+let kept = [];
 
 // A finished run's sheet, drawn from its output; explained: its
 // explanation, which goes with it, or null; endWords: how it ended; link:
@@ -49,6 +52,7 @@ export function keep(output, explained, endWords, link) {
   }
   sheet.appendChild(end);
   earlier.appendChild(sheet);
+  kept.push(sheet);
   earlier.hidden = false;
 }
 
@@ -57,17 +61,27 @@ export function keep(output, explained, endWords, link) {
 /** @param {HTMLElement} section */
 export function keepTry(section) {
   earlier.appendChild(section);
+  kept.push(section);
   earlier.hidden = false;
 }
 
-// The text of the earlier sheet whose Copy control this is, or null for
-// any other element.
-/** @param {Element} control */
-export function textFor(control) {
-  return texts.get(control) ?? null;
+// copy(text) when an earlier sheet's own Copy control is clicked, heard
+// through the document: a listener on the sheets would make a screen
+// reader call every line of them clickable.
+/** @param {(text: string) => void} copy */
+export function onCopy(copy) {
+  document.addEventListener('click', (event) => {
+    const target = event.target;
+    const control = target instanceof Element ? target.closest('button') : null;
+    const text = control ? texts.get(control) : undefined;
+    if (text !== undefined) {
+      copy(text);
+    }
+  });
 }
 
 export function clear() {
-  earlier.querySelectorAll('.sheet, .try').forEach((sheet) => sheet.remove());
+  kept.forEach((each) => each.remove());
+  kept = [];
   earlier.hidden = true;
 }
