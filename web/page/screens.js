@@ -39,7 +39,7 @@ const screens = {
       line.focus();
       runs.start();
     },
-    leave: trySheets.leaveRun,
+    leave: runs.leave,
     stays: () => false,
   },
   // An address that names nothing leaves a try sheet where it is; an

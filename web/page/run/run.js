@@ -3,6 +3,7 @@
 // a time, standard output and error as written, and the closing key wait.
 
 import * as state from '../state.js';
+import * as runEnd from '../view/run-end.js';
 import * as view from '../view/view.js';
 import {cannotStart, instantiateWith, runMain} from './program.js';
 
@@ -191,6 +192,19 @@ export function start() {
       run.fail(error);
     });
   return run;
+}
+
+// The page from a run on to another screen: a run still going is
+// stopped, and a finished one goes to the earlier sheets, as Run again
+// does.
+export function leave() {
+  if (state.running() && current) {
+    current.interrupt();
+  }
+  if (state.runAt('ended')) {
+    view.newSheet();
+    runEnd.hide(true);
+  }
 }
 
 // The run on the page, or null before the first.

@@ -23,7 +23,7 @@ import * as end from './end.js';
 import * as help from './help.js';
 import {printable} from './print.js';
 import {exercise, prepare, refusal} from './set-exercises.js';
-import {checkButton, drawSheet, levelPicker, levelShown} from './sheet-view.js';
+import {checkButton, drawSheet, keyLinkRow, levelPicker, levelShown} from './sheet-view.js';
 import * as writing from './writing.js';
 
 /**
@@ -80,20 +80,6 @@ writing.onSent((written) => {
 /** @param {Exercise} each */
 function modelOf(each) {
   return each.sheet && currentSet ? trySheet(each.sheet, currentSet.level) : null;
-}
-
-// The page from a run on to try sheets or a key: a run still going is
-// stopped, and a finished one goes to the earlier sheets, as Run again
-// does.
-export function leaveRun() {
-  const run = runs.currentRun();
-  if (state.running() && run) {
-    run.interrupt();
-  }
-  if (state.runAt('ended')) {
-    view.newSheet();
-    runEnd.hide(true);
-  }
 }
 
 // A set that a student chose, or a link gave: bound where the link named
@@ -161,7 +147,8 @@ function show(current) {
   mine.picker = policy.bound ? null : levelPicker(current.level, chooseLevel);
   mine.levelLine = mine.picker ?? levelShown(current.level);
   mine.check = checkButton(() => writing.sendWritten(mine));
-  section.append(mine.levelLine, drawn.pre, mine.check, ...policy.leavesFreely ? [keyLinkOf(current)] : []);
+  const keyLink = router.keyLink(current.exercises.flatMap((each) => (each.numbers ? [each.numbers] : [])));
+  section.append(mine.levelLine, drawn.pre, mine.check, ...policy.leavesFreely ? [keyLinkRow(keyLink)] : []);
   mine.inputs = drawn.inputs;
   mine.rows = drawn.rows;
   mine.readBacks = drawn.readBacks;
@@ -178,18 +165,6 @@ function show(current) {
   const blanks = model.blanks.length;
   writing.openNextBlank(mine, titleWords + ', level ' + current.level + ': ' + blanks +
     (blanks === 1 ? ' blank' : ' blanks') + '. Write each figure and press Enter.');
-}
-
-// For teachers: the link to the set's answer key, which prints compact.
-/** @param {TrySet} current */
-function keyLinkOf(current) {
-  const row = document.createElement('p');
-  row.className = 'key-link';
-  const link = document.createElement('a');
-  link.href = router.keyLink(current.exercises.flatMap((each) => (each.numbers ? [each.numbers] : [])));
-  link.textContent = 'Answer key, for teachers';
-  row.append(link);
-  return row;
 }
 
 // Changing the level starts the same exercise again with that level's
@@ -241,7 +216,7 @@ export function leave() {
 /** @param {TryLink} found */
 export function openLink(found) {
   leave();
-  leaveRun();
+  runs.leave();
   chosenLevel = found.level;
   if (found.exercises.length === 0) {
     runs.start();
@@ -261,7 +236,7 @@ export function openLink(found) {
  */
 export function openSet(set, level, policy) {
   leave();
-  leaveRun();
+  runs.leave();
   begin(set.map((numbers) => exercise(numbers.join(' '), numbers)), level, policy);
 }
 

@@ -147,6 +147,37 @@ export function levelPicker(current, chosen) {
   return picker;
 }
 
+// For teachers: the link to the set's answer key, which prints compact.
+/** @param {string} href */
+export function keyLinkRow(href) {
+  const row = document.createElement('p');
+  row.className = 'key-link';
+  const link = document.createElement('a');
+  link.href = href;
+  link.textContent = 'Answer key, for teachers';
+  row.append(link);
+  return row;
+}
+
+// A box's mark, made where it has none yet (sign: the one it has, or
+// null); returns it.
+/**
+ * @param {HTMLInputElement} input
+ * @param {HTMLElement | null} sign
+ * @param {'right' | 'wrong' | 'shown'} result
+ */
+export function markBox(input, sign, result) {
+  input.dataset.result = result;
+  if (!sign) {
+    sign = document.createElement('span');
+    sign.className = 'mark';
+    sign.setAttribute('aria-hidden', 'true');
+    input.after(sign);
+  }
+  sign.textContent = result === 'right' ? '\u2713' : result === 'wrong' ? '\u2717' : '\u2192';
+  return sign;
+}
+
 // Check, which sends what is written in the blank whose turn it is: for a
 // keyboard with no Enter (a phone's digit pad).  A tap on it leaves the
 // focus, and the keyboard, on the blank.

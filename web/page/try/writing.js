@@ -11,6 +11,7 @@ import {figureName, question} from '../common/try/words.js';
 import {onceTold} from '../frames.js';
 import * as keepInView from '../view/in-view.js';
 import * as speech from '../view/speech.js';
+import {markBox} from './sheet-view.js';
 
 /**
  * @typedef {import('./records.js').Attempt} Attempt
@@ -199,17 +200,7 @@ function written(attempt, index, words, now) {
  * @param {'right' | 'wrong' | 'shown'} result
  */
 function mark(attempt, index, result) {
-  const input = attempt.inputs[index];
-  input.dataset.result = result;
-  let sign = attempt.marks[index];
-  if (!sign) {
-    sign = document.createElement('span');
-    sign.className = 'mark';
-    sign.setAttribute('aria-hidden', 'true');
-    input.after(sign);
-    attempt.marks[index] = sign;
-  }
-  sign.textContent = result === 'right' ? '\u2713' : result === 'wrong' ? '\u2717' : '\u2192';
+  attempt.marks[index] = markBox(attempt.inputs[index], attempt.marks[index], result);
 }
 
 // What the student wrote in a blank, judged, when it is sent (Enter, or
