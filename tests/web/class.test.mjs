@@ -14,7 +14,8 @@ import {existsSync} from 'node:fs';
 import {describe} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {classFrom} from '../../web/page/common/class/settings.js';
+import {studentSet} from '../../web/page/common/class/draw.js';
+import {classFrom, classLinkTo} from '../../web/page/common/class/settings.js';
 import {residue} from '../../web/page/common/native-sheets.mjs';
 import {axeViolations, engineNames, pdfText, runNative, useEngine} from './driver/index.mjs';
 import {clearFocused, expectedBlanks, readTry, write} from './try.mjs';
@@ -76,6 +77,71 @@ async function printedBy(tab, engine, control) {
   return text;
 }
 
+// What the page puts on the clipboard, held: each text, in order,
+// whichever way the page copies it (the copy command, or the clipboard's).
+async function holdCopies(tab) {
+  await tab.evaluate(() => {
+    window.testCopies = [];
+    const setData = DataTransfer.prototype.setData;
+    DataTransfer.prototype.setData = function (type, text) {
+      window.testCopies.push(text);
+      return setData.call(this, type, text);
+    };
+    Object.defineProperty(navigator, 'clipboard', {configurable: true, value: {writeText: (text) => {
+      window.testCopies.push(text);
+      return Promise.resolve();
+    }}});
+  });
+}
+
+// The texts copied once a click on the control has copied one.
+async function copiedBy(tab, control) {
+  await tab.evaluate(() => {
+    window.testCopies.length = 0;
+  });
+  await tab.click(control);
+  assert.ok(await tab.eventually(() => window.testCopies.length > 0), `${control} copied nothing`);
+  return tab.evaluate(() => window.testCopies);
+}
+
+// A line of CSV, its cells read as a spreadsheet reads them.
+function csvCells(line) {
+  const cells = [];
+  let at = 0;
+  while (at <= line.length) {
+    if (line[at] === '"') {
+      let text = '';
+      at++;
+      for (;;) {
+        const end = line.indexOf('"', at);
+        text += line.slice(at, end);
+        at = end + 1;
+        if (line[at] !== '"') {
+          break;
+        }
+        text += '"';
+        at++;
+      }
+      cells.push(text);
+      at++;
+    } else {
+      const comma = line.indexOf(',', at);
+      const end = comma < 0 ? line.length : comma;
+      cells.push(line.slice(at, end));
+      at = end + 1;
+    }
+  }
+  return cells;
+}
+
+// The day as this browser's clock has it, as a result writes it.
+function today(tab) {
+  return tab.evaluate(() => {
+    const now = new Date();
+    return [now.getFullYear(), now.getMonth() + 1, now.getDate()].map((n) => String(n).padStart(2, '0')).join('-');
+  });
+}
+
 async function watchRequests(tab) {
   await tab.evaluate(() => {
     window.testRefused = [];
@@ -98,36 +164,52 @@ for (const name of engineNames) {
     };
 
     // Works the set on the page as a student; slip: [exercise, blank] sent
-    // wrong first, then right.  Returns each exercise's numbers and the
-    // result's code and words.
-    const workSet = async (tab, slip = null) => {
+    // wrong first, then right, or [exercise, blank, 'shown'] wrong twice, so
+    // that the figure is shown.  Each try sheet is at the class's level,
+    // bound, and prints with the student's name.  Returns each exercise's
+    // numbers and the result's code and words.
+    const workSet = async (tab, slip = null, {settings = made.settings, name = ''} = {}) => {
       const numbers = [];
-      for (let e = 0; e < made.settings.count; e++) {
+      for (let e = 0; e < settings.count; e++) {
         await tab.until('try');
         const start = await readTry(tab);
         numbers.push(start.numbers);
-        const {blanks} = expectedBlanks(start.numbers.split(',').join(' '), made.settings.level);
+        assert.deepEqual(await tab.evaluate(() => ({picker: document.querySelector('main > .try select') !== null,
+          level: document.querySelector('main > .try').dataset.level,
+          printed: document.querySelector('#worksheets .worksheet-who .write-in')?.textContent})),
+        {picker: false, level: String(settings.level), printed: name}, 'a class set\'s try sheet');
+        const {blanks} = expectedBlanks(start.numbers.split(',').join(' '), settings.level);
         for (const [b, blank] of blanks.entries()) {
-          if (slip && slip[0] === e && slip[1] === b) {
+          const slipped = slip && slip[0] === e && slip[1] === b;
+          if (slipped) {
             const wrong = await write(tab, String(BigInt(blank.value) + 1n));
             assert.notEqual(wrong.result, 'right', `${start.numbers}: blank ${b} wrong`);
             await clearFocused(tab);
+          }
+          if (slipped && slip[2] === 'shown') {
+            const shown = await write(tab, String(BigInt(blank.value) + 2n));
+            assert.equal(shown.result, 'shown', `${start.numbers}: blank ${b} shown`);
+            continue;
           }
           const got = await write(tab, blank.value);
           assert.equal(got.result, 'right', `${start.numbers}: blank ${b}`);
         }
         assert.equal(await tab.until('tried'), 'tried');
-        if (e < made.settings.count - 1) {
+        if (e < settings.count - 1) {
           await tab.click('#next-exercise');
         }
       }
       assert.ok(await tab.eventually(() => document.activeElement?.closest('.class-result') !== null),
         'Copy result has the focus at the end');
+      assert.ok(await tab.eventually(() => /Your result to hand in is below\. Class set done\. Next: Copy result, and hand it in\./
+        .test(document.getElementById('spoken').textContent)), 'the result is not told');
       const result = await tab.evaluate(() => {
         const part = document.querySelector('main > .try .class-result');
         return {code: part.dataset.code, words: part.textContent,
-          setSummary: document.querySelector('main > .try .set-summary')?.textContent ?? ''};
+          setSummary: document.querySelector('main > .try .set-summary')?.textContent ?? '',
+          offered: ['again', 'next-exercise', 'next-level', 'new-exercise'].filter((id) => !document.getElementById(id).hidden)};
       });
+      assert.deepEqual(result.offered, ['again'], 'a class set\'s end offers a way out of it');
       return {numbers, ...result};
     };
 
@@ -173,6 +255,14 @@ for (const name of engineNames) {
         // The teacher's address keeps the class, and no name is in either link.
         assert.deepEqual(classFrom(shown.hash, 'teach'), link);
         assert.equal(shown.problems, '');
+        // The field put right is no longer marked invalid, and the link has
+        // the focus; Copy link copies the students' link, not the teacher's
+        // own address.
+        assert.deepEqual(await tab.evaluate(() => ({focused: document.activeElement.id,
+          invalid: [...document.querySelectorAll('#class-form [aria-invalid]')].map((field) => field.name)})),
+        {focused: 'class-link', invalid: []});
+        await holdCopies(tab);
+        assert.deepEqual(await copiedBy(tab, '#copy-class-link'), [shown.link]);
         made.link = shown.link;
         made.settings = link.settings;
         // As a screen reader is given them (Chromium's tree): every control
@@ -189,6 +279,15 @@ for (const name of engineNames) {
             assert.ok(said?.trim(), `control ${i} of the teacher's page has no name`);
           }
         }
+        // The same choices again make another class: its own seed, and
+        // each student's own numbers in it.
+        await tab.click('#class-form button[type="submit"]');
+        assert.ok(await tab.eventually((first) => document.getElementById('class-link').href !== first, shown.link),
+          'the same choices made the same class again');
+        const again = await tab.evaluate(() => document.getElementById('class-link').href);
+        const other = classFrom(again.slice(again.indexOf('#'))).settings;
+        assert.notEqual(other.seed, link.settings.seed);
+        assert.notDeepEqual(studentSet(other, 'Ada Lovelace'), studentSet(link.settings, 'Ada Lovelace'));
         assert.deepEqual(await requestsBeyond(tab), []);
         await tab.close();
       });
@@ -233,13 +332,16 @@ for (const name of engineNames) {
       await tab.press('Enter');
       assert.ok(await tab.eventually(() => /Type your name/.test(document.getElementById('name-problem').textContent)));
       assert.equal(await tab.state(), 'name');
+      assert.equal(await tab.evaluate(() => document.getElementById('student-name').getAttribute('aria-invalid')), 'true',
+        'the empty name box is not marked for a screen reader');
       await tab.typeText('Ada Lovelace');
       await tab.press('Enter');
-      const ada = await workSet(tab, [1, 0]);
+      const ada = await workSet(tab, [1, 0], {name: 'Ada Lovelace'});
       made.numbers.ada = ada.numbers;
       made.codes.ada = ada.code;
       assert.match(ada.code, /^[0-9A-HJKMNP-TV-Z]{20,}$/);
-      assert.match(ada.words, /Ada Lovelace, \d{4}-\d\d-\d\d/);
+      made.day = await today(tab);
+      assert.ok(ada.words.includes(`Ada Lovelace, ${made.day}`), ada.words);
       // The result names each exercise with its counts, as the set's summary does.
       assert.match(flat(ada.words), /Exercise 2: .*right at the first try, 1 at the second\. Slips: /);
       assert.ok(ada.setSummary.includes('1 at the second'), ada.setSummary);
@@ -276,24 +378,78 @@ for (const name of engineNames) {
       await tab.focus('#student-name');
       await tab.typeText('Grace Hopper');
       await tab.press('Enter');
-      const grace = await workSet(tab);
+      const grace = await workSet(tab, null, {name: 'Grace Hopper'});
       made.numbers.grace = grace.numbers;
       made.codes.grace = grace.code;
       assert.notDeepEqual(grace.numbers, ada.numbers);
       assert.notEqual(grace.code, ada.code);
+      // A third on the same device lets a figure be shown; each student's
+      // result is kept beside the others'.
+      await tab.reload('name');
+      await tab.focus('#student-name');
+      await tab.typeText('Alan Turing');
+      await tab.press('Enter');
+      const alan = await workSet(tab, [0, 1, 'shown'], {name: 'Alan Turing'});
+      made.numbers.alan = alan.numbers;
+      made.codes.alan = alan.code;
+      assert.match(flat(alan.words), /Exercise 1: .*right at the first try, 1 shown\. Slips: /);
+      await tab.reload('name');
+      assert.deepEqual(await tab.evaluate(() => [...document.querySelectorAll('#kept-results .class-result')]
+        .map((part) => part.dataset.code).sort()), [ada.code, grace.code, alan.code].sort());
+      // Copy result: the title, each exercise, and the code.
+      await holdCopies(tab);
+      const copied = await copiedBy(tab, `#kept-results .class-result[data-code="${alan.code}"] button`);
+      assert.equal(copied.length, 1);
+      const lines = await tab.evaluate((code) => [...document.querySelectorAll(
+        `#kept-results .class-result[data-code="${code}"] li`)].map((line) => line.textContent), alan.code);
+      assert.equal(lines.length, made.settings.count);
+      assert.equal(copied[0], [`Result to hand in: Alan Turing, ${made.day}`, ...lines, `Result code: ${alan.code}`]
+        .join('\n'));
       await tab.close();
     });
+
+    // A new class made after a key: the old class's key goes with it.
+    const newClassDropsKey = async (tab) => {
+      const before = await tab.evaluate(() => document.getElementById('class-link').href);
+      await tab.click('#class-form button[type="submit"]');
+      assert.ok(await tab.eventually((was) => document.getElementById('class-link').href !== was, before));
+      assert.equal(await tab.evaluate(() => document.querySelectorAll('#class-key, #class-key .key-sheet').length), 0,
+        'the old class\'s key is still on the page');
+    };
+
+    check('a class set of one exercise: bound, with no Next level, New exercise or key; its result to hand in',
+      async () => {
+        assert.ok(made.settings, 'no class link was made');
+        const one = {...made.settings, count: 1};
+        const tab = await engine().open(classLinkTo(pageUrl, one), {...desktop, starts: false});
+        await tab.until('name');
+        await tab.typeText('Ada Lovelace');
+        await tab.press('Enter');
+        const ada = await workSet(tab, null, {settings: one, name: 'Ada Lovelace'});
+        assert.match(ada.code, /^[0-9A-HJKMNP-TV-Z]{20,}$/);
+        assert.equal(await tab.evaluate(() => document.querySelector('main > .try .key-link')), null);
+        await tab.close();
+      });
 
     check('the key for both names: each student\'s exercises, each sheet the program\'s, each answer exact; ' +
       'printed a student a page', async (t) => {
       assert.ok(made.codes.grace, 'the students did not work their sets');
       const teach = made.link.replace('#class=', '#teach=');
       const tab = await openTeach(teach);
+      // No names yet: said, and the focus on the names box.
+      await tab.click('#class-key-button');
+      assert.ok(await tab.eventually(() => /List the names first/.test(document.getElementById('names-note').textContent)));
+      assert.equal(await tab.evaluate(() => document.activeElement.id), 'names');
       await tab.evaluate(() => {
         document.getElementById('names').value = 'Ada Lovelace\n\ngrace  hopper\nADA LOVELACE\n';
       });
       await tab.click('#class-key-button');
       assert.ok(await tab.eventually(() => document.querySelector('#class-key') !== null), 'no key');
+      // The key's heading has the focus; each student's name heads their
+      // exercises in a list of headings.
+      assert.ok(await tab.eventually(() => document.activeElement?.id === 'class-key-title'), 'the key\'s title is not focused');
+      assert.deepEqual(await tab.evaluate(() => [...document.querySelectorAll('#class-key h2, #class-key h3, #class-key h4')]
+        .map((heading) => heading.tagName)), ['H2', 'H3', 'H4', 'H4', 'H3', 'H4', 'H4']);
       const key = await tab.evaluate(() => [...document.querySelectorAll('#class-key [data-student]')].map((part) =>
         ({student: part.dataset.student, exercises: [...part.querySelectorAll('[data-numbers]')].map((each) =>
           ({numbers: each.dataset.numbers, lines: each.querySelector('pre').textContent.split('\n')}))})));
@@ -307,6 +463,7 @@ for (const name of engineNames) {
       }
       assert.deepEqual(await axeViolations(tab), []);
       if (!engine().can.print) {
+        await newClassDropsKey(tab);
         t.skip(`${name}: its WebDriver has no print command; the key shown, not printed`);
         await tab.close();
         return;
@@ -331,6 +488,7 @@ for (const name of engineNames) {
         assert.match(flat(page), new RegExp(`Name: ${i < 2 ? 'Ada Lovelace' : 'grace hopper'} Class:`));
         assert.match(flat(page), new RegExp(`Exercise ${i % 2 + 1} of 2`));
       });
+      await newClassDropsKey(tab);
       await tab.close();
     });
 
@@ -352,7 +510,10 @@ for (const name of engineNames) {
         await tab.click('#add-results');
         assert.ok(await tab.eventually(() => /added/.test(document.getElementById('table-note').textContent)));
       };
-      await paste([code, changed, made.codes.grace.replace(/(.{4})/g, '$1 ').toLowerCase(), swapped, code].join('\n'));
+      await paste([code, changed, made.codes.grace.replace(/(.{4})/g, '$1 ').toLowerCase(), swapped, code,
+        made.codes.alan].join('\n'));
+      // The refused lines are not counted among those added.
+      assert.equal(await tab.evaluate(() => document.getElementById('table-note').textContent), '4 codes added.');
       const read = () => tab.evaluate(() => ({
         heads: [...document.querySelectorAll('#class-table thead th')].map((th) => [th.textContent, th.scope]),
         rows: [...document.querySelectorAll('#class-table tbody tr[data-student]')].map((row) =>
@@ -364,7 +525,11 @@ for (const name of engineNames) {
       assert.deepEqual(table.heads, [['Student', 'col'], ['Date', 'col'], ['Exercise 1', 'col'],
         ['Exercise 2', 'col'], ['Whole set', 'col']]);
       assert.deepEqual(table.rows.map((row) => [row.student, row.head]), [['Ada Lovelace', 'Ada Lovelace'],
-        ['Grace Hopper', 'Grace Hopper']]);
+        ['Grace Hopper', 'Grace Hopper'], ['Alan Turing', 'Alan Turing']]);
+      assert.deepEqual(table.rows.map((row) => row.cells[0]), [made.day, made.day, made.day], 'the day handed in');
+      const alan = expectedBlanks(made.numbers.alan[0].split(',').join(' '), 2).blanks;
+      assert.match(table.rows[2].cells[1], new RegExp(`^${alan.length - 1} of ${alan.length} right at the first try, ` +
+        '1 shown\\. Slips: '));
       const ada = expectedBlanks(made.numbers.ada[1].split(',').join(' '), 2).blanks;
       assert.match(table.rows[0].cells[2], new RegExp(`^${ada.length - 1} of ${ada.length} right at the first try, ` +
         '1 at the second\\. Slips: the first product line, the first figure\\.$'));
@@ -381,17 +546,18 @@ for (const name of engineNames) {
           said.push(`${node.role}:${node.name}`);
         }
         assert.deepEqual(said, ['columnheader:Student', 'columnheader:Date', 'columnheader:Exercise 1',
-          'columnheader:Exercise 2', 'columnheader:Whole set', 'rowheader:Ada Lovelace', 'rowheader:Grace Hopper']);
+          'columnheader:Exercise 2', 'columnheader:Whole set', 'rowheader:Ada Lovelace', 'rowheader:Grace Hopper',
+          'rowheader:Alan Turing']);
         assert.equal((await tab.accessibleName('#class-table')).name, 'The class\'s results, kept in this browser');
       }
       assert.match(table.alerts, /Line 2 was not added: its check letters do not fit/);
       assert.match(table.alerts, /Line 4 was not added: its check letters do not fit/);
       assert.equal(table.left, `${changed}\n${swapped}`, 'the refused codes are left to mend');
       // The CSV, as the download gives it (the download itself held back).
-      const csv = await tab.evaluate(() => new Promise((resolve) => {
+      const bytes = await tab.evaluate(() => new Promise((resolve) => {
         const make = URL.createObjectURL;
         URL.createObjectURL = (blob) => {
-          blob.text().then(resolve);
+          blob.arrayBuffer().then((buffer) => resolve([...new Uint8Array(buffer)]));
           return make(blob);
         };
         document.addEventListener('click', (event) => {
@@ -401,9 +567,24 @@ for (const name of engineNames) {
         }, {capture: true, once: false});
         document.getElementById('download-table').click();
       }));
-      const lines = csv.replace(/^\ufeff/, '').split('\r\n');
-      assert.match(lines[0], /^Student,Date,Right at the first try,/);
-      assert.deepEqual(lines.slice(1, 3).map((line) => line.split(',')[0]), ['Ada Lovelace', 'Grace Hopper']);
+      // As a spreadsheet receives it: UTF-8 with its byte-order mark, a
+      // line a student, every column in its place.
+      assert.deepEqual(bytes.slice(0, 3), [0xef, 0xbb, 0xbf], 'the CSV has no byte-order mark');
+      const lines = new TextDecoder().decode(new Uint8Array(bytes.slice(3))).split('\r\n');
+      assert.equal(lines.at(-1), '');
+      assert.deepEqual(lines[0].split(','), ['Student', 'Date', 'Right at the first try', 'At the second', 'Shown',
+        'Figures', 'Exercise 1', 'Exercise 1 right at the first try', 'Exercise 1 figures', 'Exercise 1 slips',
+        'Exercise 2', 'Exercise 2 right at the first try', 'Exercise 2 figures', 'Exercise 2 slips']);
+      const cells = lines.slice(1, -1).map(csvCells);
+      const ownBlanks = (numbers) => numbers.map((each) => expectedBlanks(each.split(',').join(' '), 2).blanks.length);
+      for (const [row, who, second, shown] of [[0, 'ada', 1, 0], [1, 'grace', 0, 0], [2, 'alan', 0, 1]]) {
+        const figures = ownBlanks(made.numbers[who]);
+        const total = figures[0] + figures[1];
+        assert.deepEqual(cells[row].slice(1, 6).map(String), [made.day, String(total - second - shown), String(second),
+          String(shown), String(total)], `${who}'s whole set`);
+        assert.deepEqual([cells[row][8], cells[row][12]], figures.map(String), `${who}'s figures`);
+      }
+      assert.deepEqual(cells.map((line) => line[0]), ['Ada Lovelace', 'Grace Hopper', 'Alan Turing']);
       // Printed, the table alone.
       const printed = await printedBy(tab, engine(), '#print-table');
       if (printed !== null) {
@@ -419,7 +600,16 @@ for (const name of engineNames) {
         return (await read()).rows.map((row) => row.student);
       };
       await tab.reload('teach');
-      assert.deepEqual(await drawn(), ['Ada Lovelace', 'Grace Hopper'], 'after a reload');
+      assert.deepEqual(await drawn(), ['Ada Lovelace', 'Grace Hopper', 'Alan Turing'], 'after a reload');
+      // The teacher tries the class link on this device: the students'
+      // results kept here are still theirs, and the table still the table.
+      const student = await engine().open(made.link, {...desktop, starts: false});
+      await student.until('name');
+      assert.deepEqual(await student.evaluate(() => [...document.querySelectorAll('#kept-results .class-result')]
+        .map((part) => part.dataset.code).sort()), [made.codes.ada, made.codes.grace, made.codes.alan].sort());
+      await student.close();
+      await tab.reload('teach');
+      assert.deepEqual(await drawn(), ['Ada Lovelace', 'Grace Hopper', 'Alan Turing'], 'after the class link');
       await tab.click('#clear-table');
       assert.deepEqual(await drawn(), [], 'once cleared');
       await tab.reload('teach');

@@ -60,7 +60,8 @@ export function readTry(tab) {
       return {line: input.dataset.line === 'answer' ? 'answer' : Number(input.dataset.line),
         figure: Number(input.dataset.figure), value: input.value, result: input.dataset.result ?? null,
         disabled: input.disabled, readOnly: input.readOnly, inputMode: input.inputMode,
-        hint: hintId ? document.getElementById(hintId)?.textContent ?? null : null};
+        hint: hintId ? document.getElementById(hintId)?.textContent ?? null : null,
+        mark: input.nextElementSibling?.matches('.mark') ? input.nextElementSibling.textContent : null};
     });
     const focused = document.activeElement?.matches('input.blank')
       ? [...section.querySelectorAll('input.blank')].indexOf(document.activeElement) : null;

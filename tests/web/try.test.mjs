@@ -213,12 +213,13 @@ for (const name of engineNames) {
           [16, 'the first product line, factor 2'], [blanks.length - 2, 'the sixth product line, the first figure']]);
         for (const [i, blank] of blanks.entries()) {
           if (!slips.has(i)) {
-            assert.equal((await write(tab, blank.value)).result, 'right', `blank ${i}`);
+            const right = await write(tab, blank.value);
+            assert.deepEqual([right.result, right.mark], ['right', '\u2713'], `blank ${i}`);
             continue;
           }
           const wrong = blank.line === 0 ? String(1 - Number(blank.value)) : String(BigInt(blank.value) + 1n);
           const first = await write(tab, wrong);
-          assert.equal(first.result, 'wrong', `blank ${i}`);
+          assert.deepEqual([first.result, first.mark], ['wrong', '\u2717'], `blank ${i}`);
           assert.equal((await readTry(tab)).focused, i, `blank ${i}: the focus stays for a second try`);
           // The working, checked: it leads to the figure, which it does not give.
           if (blank.line === 0) {
@@ -236,8 +237,8 @@ for (const name of engineNames) {
             assert.ok(!first.hint.split(/[^\d-]+/).includes(blank.value), `blank ${i}: "${first.hint}" gives the figure`);
           }
           const second = await write(tab, wrong === '0' ? '7' : `${wrong}0`);
-          assert.deepEqual({result: second.result, value: second.value, readOnly: second.readOnly},
-            {result: 'shown', value: blank.value, readOnly: true}, `blank ${i}`);
+          assert.deepEqual({result: second.result, value: second.value, readOnly: second.readOnly, mark: second.mark},
+            {result: 'shown', value: blank.value, readOnly: true, mark: '\u2192'}, `blank ${i}`);
           assert.ok(second.hint.includes(blank.value), `blank ${i}: "${second.hint}" shows no figure`);
         }
         await tab.until('tried');
@@ -455,6 +456,47 @@ for (const name of engineNames) {
       assert.ok(await tab.eventually(() => document.getElementById('line').value === '3'));
       assert.equal(await tab.evaluate(() => document.querySelectorAll('main > .try, #earlier .try').length), 0,
         'the try sheet left unfinished is dropped');
+      await tab.close();
+    });
+
+    // A run at its closing key is stopped for a try link, as any run going
+    // is, and its sheet kept with the earlier sheets.
+    check('a try link opened at a run\'s closing key: the run\'s sheet kept with the earlier sheets', async () => {
+      const tab = await engine().open(pageUrl, desktop);
+      await tab.until('input');
+      await tab.typeLine('3 5 7');
+      assert.equal(await tab.until('key', 'ended'), 'key');
+      await tab.evaluate((url) => {
+        location.hash = url.slice(url.indexOf('#'));
+      }, tryLink(pageUrl, ['7 123 221']));
+      await tab.until('try');
+      const kept = await readEarlier(tab);
+      assert.equal(kept.length, 1, 'the run\'s sheet is not kept');
+      assert.ok(kept[0].out.startsWith(runNative('3 5 7\n').out.split('\nQuenby')[0]), kept[0].out);
+      await tab.close();
+    });
+
+    // An input method's Enter ends its composition: it sends nothing, and
+    // the figure is judged once composed and sent (Chromium's own input
+    // method events).
+    check('a figure composed with an input method: the Enter that ends the composition sends nothing', async (t) => {
+      if (name !== 'chromium') {
+        t.skip(`${name}: input method events are Chromium's here`);
+        return;
+      }
+      const tab = await open(tryLink(pageUrl, ['3 5 7'], 1));
+      const {blanks} = expectedBlanks('3 5 7', 1);
+      await tab.eventually(() => document.activeElement?.matches('main > .try input.blank'));
+      const wide = [...blanks[0].value].map((digit) => String.fromCharCode(0xff10 + Number(digit))).join('');
+      await tab.cdp.send('Input.imeSetComposition', {text: wide.slice(0, 1), selectionStart: 1, selectionEnd: 1});
+      await tab.press('Enter');
+      await tab.settled();
+      const composing = (await readTry(tab)).blanks[0];
+      assert.deepEqual({result: composing.result, hint: composing.hint}, {result: null, hint: null},
+        'the composition\'s Enter sent the half-written figure');
+      await tab.cdp.send('Input.insertText', {text: wide});
+      const got = await write(tab, '');
+      assert.equal(got.result, 'right', JSON.stringify(got));
       await tab.close();
     });
 

@@ -14,6 +14,14 @@ export const loadMs = 20000;
 // would meet the same.
 export class PageNeverLoaded extends Error {}
 
+// The program stopped writing: the page stayed "running" (the program
+// working, not reading) with nothing new on its sheet for stallMs, or it
+// answered nothing for as long (its script busy for ever).  Every later
+// test would meet the same, so it ends the suite as a page that never
+// loaded does.
+export class ProgramStalled extends PageNeverLoaded {}
+const stallMs = 5000;
+
 // How long a loaded page may take to leave "loading" (its first prompt, a
 // try sheet, or its word that the browser cannot run it): the program
 // compiled and started, beside other suites on a busy machine.
@@ -83,15 +91,36 @@ export class Tab {
   }
 
   // Waits until the page is in one of the states; returns the state.
+  // Throws ProgramStalled at once where the program stops writing.
   async until(...states) {
     const deadline = Date.now() + waitMs;
+    let seen = null;
+    let since = Date.now();
     for (;;) {
-      const now = await this.state();
-      if (states.includes(now)) {
-        return now;
+      let timer;
+      const silent = new Promise((resolve) => {
+        timer = setTimeout(() => resolve(null), stallMs);
+      });
+      const now = await Promise.race([this.evaluate(() => ({state: document.body.dataset.state,
+        sheet: document.getElementById('transcript')?.textContent ?? ''})), silent]);
+      clearTimeout(timer);
+      if (now === null) {
+        throw new ProgramStalled(`the page answered nothing for ${stallMs / 1000} s, waiting to be ` +
+          `${states.join(' or ')}: its script is busy and does not end`);
+      }
+      if (states.includes(now.state)) {
+        return now.state;
+      }
+      const shown = `${now.state}\n${now.sheet}`;
+      if (shown !== seen) {
+        seen = shown;
+        since = Date.now();
+      } else if (now.state === 'running' && Date.now() - since > stallMs) {
+        throw new ProgramStalled(`the program stopped writing: ${stallMs / 1000} s "running" with nothing new, ` +
+          `the sheet ending ${JSON.stringify(now.sheet.slice(-160))}`);
       }
       if (Date.now() > deadline) {
-        throw new Error(`the page stayed "${now}", not ${states.join(' or ')}`);
+        throw new Error(`the page stayed "${now.state}", not ${states.join(' or ')}`);
       }
       await pause(20);
     }

@@ -262,4 +262,14 @@ describe('the class table', () => {
     assert.ok(lines[2].startsWith('"Smith, Jo",2027-01-02,'), lines[2]);
     assert.equal(lines[3], '');
   });
+
+  test('every first character a spreadsheet would take for a formula is kept as text; others are not touched', () => {
+    const read = (code) => rowOf(code, id, exercisesOf);
+    const cases = [['=1+2', '\'=1+2'], ['+44 20', '\'+44 20'], ['-Ada', '\'-Ada'], ['@Ada', '\'@Ada'],
+      ['Ada-Lovelace', 'Ada-Lovelace'], ['O\'Brien', 'O\'Brien'], ['\u00c9mile', '\u00c9mile']];
+    for (const [name, cell] of cases) {
+      const {rows} = addCodes([], codeFor(name), read);
+      assert.equal(csvOf(rows, settings.count).split('\r\n')[1].split(',')[0], cell, name);
+    }
+  });
 });

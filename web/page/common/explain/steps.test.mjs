@@ -64,6 +64,8 @@ describe('a worked sheet, explained right', () => {
   const cases = [
     [3, 5, 7], // two picked rows, a chain of two lines
     [-3, 5, 7], // a negative answer
+    [-3, 4, 7], // a negative number to an even power: an answer from 0 up
+    [-2, 6, -5], // the same, with a negative mod
     [-3, 5, -7], // a negative answer and a negative mod
     [9, 254, -10], // seven picked rows, a negative mod
     [7, 123, 221], // five product lines
@@ -119,6 +121,9 @@ describe('a worked sheet, explained right', () => {
       for (const eq of eqs) {
         const sides = eq.split(' = ');
         const division = /^(-?\d+|\(-?\d+\)) \u00d7 (-?\d+|\(-?\d+\)) ([+\u2212]) (\d+)$/.exec(sides.at(-1));
+        // Every division is read: a remainder after its sign is a size
+        // ("+ 5", "\u2212 5"), never "+ -5".
+        assert.ok(division || !/ \u00d7 .* [+\u2212] /.test(sides.at(-1)), `${number} ${power} ${mod}: a division unread: ${eq}`);
         if (division) {
           const [, q, m, sign, r] = division;
           const n = num(sides.at(-2).split(' \u00d7 ').length === 2 && sides.length === 2 ? sides[0] : sides.at(-2));
