@@ -496,7 +496,7 @@ for (const name of engineNames) {
       'replacing its row; kept over a reload, downloaded, cleared', async () => {
       assert.ok(made.codes.grace, 'the students did not work their sets');
       const teach = made.link.replace('#class=', '#teach=');
-      const tab = await openTeach(teach, phone);
+      let tab = await openTeach(teach, phone);
       // One letter changed, then two neighbours swapped.
       const code = made.codes.ada;
       const at = code.length - 5;
@@ -603,12 +603,13 @@ for (const name of engineNames) {
       assert.deepEqual(await drawn(), ['Ada Lovelace', 'Grace Hopper', 'Alan Turing'], 'after a reload');
       // The teacher tries the class link on this device: the students'
       // results kept here are still theirs, and the table still the table.
+      await tab.close();
       const student = await engine().open(made.link, {...desktop, starts: false});
       await student.until('name');
       assert.deepEqual(await student.evaluate(() => [...document.querySelectorAll('#kept-results .class-result')]
         .map((part) => part.dataset.code).sort()), [made.codes.ada, made.codes.grace, made.codes.alan].sort());
       await student.close();
-      await tab.reload('teach');
+      tab = await openTeach(teach, phone);
       assert.deepEqual(await drawn(), ['Ada Lovelace', 'Grace Hopper', 'Alan Turing'], 'after the class link');
       await tab.click('#clear-table');
       assert.deepEqual(await drawn(), [], 'once cleared');
@@ -670,7 +671,7 @@ for (const name of engineNames) {
         });
         await student.typeText('Alan Turing');
         await student.press('Enter');
-        const alan = await workSet(student);
+        const alan = await workSet(student, null, {name: 'Alan Turing'});
         assert.match(alan.code, /^[0-9A-Z]+$/);
         assert.match(alan.words, /This browser keeps nothing for this page: copy the result now/);
         await student.close();
