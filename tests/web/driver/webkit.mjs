@@ -2,7 +2,7 @@
 // by selenium-webdriver, in an X server of its own; the one place besides
 // puppeteer.mjs where a browser is started.  Its Tab and Engine.
 import {spawn} from 'node:child_process';
-import {existsSync, writeFileSync} from 'node:fs';
+import {existsSync, readdirSync, readFileSync, readlinkSync, writeFileSync} from 'node:fs';
 import {createServer} from 'node:net';
 
 import {load, loadMs, pause, started, Tab, waitMs} from './tab.mjs';
@@ -138,6 +138,36 @@ function child(command, args, options) {
   return spawn(command, args, options).on('error', () => {});
 }
 
+// Whether the process listens on the loopback port itself: one of its
+// sockets is the port's listening socket (Linux's /proc).  A free port
+// picked, then given to a child, may be taken by another suite's child in
+// between; a WebKitWebDriver that cannot listen ends at once, and a
+// session asked of the port then reaches the other suite's driver.
+function listensOn(pid, port) {
+  const hex = port.toString(16).toUpperCase().padStart(4, '0');
+  const listening = new Set();
+  for (const table of ['/proc/net/tcp', '/proc/net/tcp6']) {
+    const rows = existsSync(table) ? readFileSync(table, 'utf8').split('\n').slice(1) : [];
+    for (const row of rows) {
+      const fields = row.trim().split(/\s+/);
+      if (fields.length > 9 && fields[1].endsWith(`:${hex}`) && fields[3] === '0A') {
+        listening.add(fields[9]);
+      }
+    }
+  }
+  try {
+    return readdirSync(`/proc/${pid}/fd`).some((fd) => {
+      try {
+        return listening.has(/^socket:\[(\d+)\]$/.exec(readlinkSync(`/proc/${pid}/fd/${fd}`))?.[1]);
+      } catch (gone) {
+        return false;
+      }
+    });
+  } catch (ended) {
+    return false;
+  }
+}
+
 // WebKitGTK: an X server of its own (MiniBrowser has no headless mode),
 // WebKitWebDriver on a free port, and MiniBrowser full-screen, so that the
 // window's size is the page's viewport.
@@ -146,6 +176,10 @@ class WebKitEngine {
     this.name = 'webkit';
     this.dark = dark;
     this.can = {print: false, capsLock: false, phone: false, dark: true};
+    // Why the engine can no longer be driven, once it cannot; and whether
+    // it is being closed, when its children's ends are its own doing.
+    this.lost = null;
+    this.closing = false;
   }
 
   async start(miniBrowser) {
@@ -163,6 +197,12 @@ class WebKitEngine {
     this.By = selenium.By;
     this.xvfb = child('Xvfb', ['-displayfd', '3', '-screen', '0', '1400x1200x24', '-nolisten', 'tcp'],
       {stdio: ['ignore', 'ignore', 'ignore', 'pipe']});
+    this.xvfb.once('exit', (code, signal) => {
+      if (!this.closing) {
+        this.lost = `webkit: its X server ended (${signal ?? `exit status ${code}`}) while the suite ran`;
+        console.log(this.lost);
+      }
+    });
     const display = await new Promise((resolve, reject) => {
       const timer = setTimeout(() => reject(new Error('Xvfb did not start')), waitMs);
       this.xvfb.stdio[3].once('data', (data) => {
@@ -170,11 +210,7 @@ class WebKitEngine {
         resolve(String(data).trim());
       });
     });
-    const port = await freePort();
-    // WebKitGTK takes the page's dark scheme from the GTK theme's.
-    const theme = this.dark ? {GTK_THEME: 'Adwaita:dark'} : {};
-    this.webDriver = child(webkitDriverPath, [`--port=${port}`],
-      {stdio: 'ignore', env: {...process.env, DISPLAY: `:${display}`, ...theme}});
+    const port = await this.startDriver(display);
     const capabilities = {
       'browserName': 'MiniBrowser',
       'webkitgtk:browserOptions': {binary: miniBrowser, args: ['--automation', '--full-screen']},
@@ -198,7 +234,47 @@ class WebKitEngine {
     return this;
   }
 
+  // WebKitWebDriver on a free port of its own, on the display: once it
+  // listens there itself, no other suite's process can; one that could not
+  // listen (the port taken meanwhile) is started again on another.  Its
+  // end from then on is said in one line, and every later test fails with
+  // it (lost).
+  async startDriver(display) {
+    // WebKitGTK takes the page's dark scheme from the GTK theme's.
+    const theme = this.dark ? {GTK_THEME: 'Adwaita:dark'} : {};
+    const deadline = Date.now() + waitMs;
+    for (;;) {
+      const port = await freePort();
+      const driver = child(webkitDriverPath, [`--port=${port}`],
+        {stdio: 'ignore', env: {...process.env, DISPLAY: `:${display}`, ...theme}});
+      let ended = false;
+      driver.once('exit', () => {
+        ended = true;
+      });
+      while (!ended && !listensOn(driver.pid, port) && Date.now() < deadline) {
+        await pause(20);
+      }
+      if (!ended && listensOn(driver.pid, port)) {
+        this.webDriver = driver;
+        driver.once('exit', (code, signal) => {
+          if (!this.closing) {
+            this.lost = `webkit: WebKitWebDriver ended (${signal ?? `exit status ${code}`}) while the suite ran`;
+            console.log(this.lost);
+          }
+        });
+        return port;
+      }
+      driver.kill();
+      if (Date.now() > deadline) {
+        throw new Error(`WebKitWebDriver did not listen on a port of its own within ${waitMs / 1000} s`);
+      }
+    }
+  }
+
   async open(url, {width, height}) {
+    if (this.lost) {
+      throw new Error(this.lost);
+    }
     await this.driver.manage().window().setRect({x: 0, y: 0, width, height});
     // The same address again, with another fragment, would not load anew.
     await this.driver.get('about:blank');
@@ -209,8 +285,12 @@ class WebKitEngine {
   }
 
   async close() {
+    this.closing = true;
     try {
-      await this.driver?.quit();
+      // A driver that ended has no session left to end.
+      if (!this.lost) {
+        await this.driver?.quit();
+      }
     } finally {
       this.webDriver?.kill();
       this.xvfb?.kill();

@@ -111,7 +111,6 @@ export function open(settings) {
   section.hidden = false;
   state.show('teach');
   runEnd.showAgainAlone();
-  dropKey();
   namesNote.textContent = '';
   current = settings;
   if (!settings) {
