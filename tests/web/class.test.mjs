@@ -15,7 +15,8 @@ import {describe} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
 import {studentSet} from '../../web/page/common/class/draw.js';
-import {classFrom, classLinkTo} from '../../web/page/common/class/settings.js';
+import {encode} from '../../web/page/common/class/code.js';
+import {classFrom, classId, classLinkTo} from '../../web/page/common/class/settings.js';
 import {residue} from '../../web/page/common/native-sheets.mjs';
 import {axeViolations, engineNames, pdfText, runNative, useEngine} from './driver/index.mjs';
 import {clearFocused, expectedBlanks, readTry, write} from './try.mjs';
@@ -134,6 +135,14 @@ function csvCells(line) {
   return cells;
 }
 
+// The codes of the results kept on this device that the class link shows,
+// once they are shown.
+async function keptFor(tab) {
+  await tab.eventually(() => document.querySelector('#kept-results .class-result') !== null);
+  return tab.evaluate(() => [...document.querySelectorAll('#kept-results .class-result')]
+    .map((part) => part.dataset.code));
+}
+
 // The day as this browser's clock has it, as a result writes it.
 function today(tab) {
   return tab.evaluate(() => {
@@ -231,17 +240,27 @@ for (const name of engineNames) {
             }
           }
         }, values);
-        // A mod of 0, then a mod of 2 only (every remainder 0 or 1): refused, said, and no link.
-        for (const [mod, why] of [['0', /The mod: whole numbers from 1/], ['2', /too few exercises worth working/]]) {
-          await fill({...choices, 'mod-min': mod, 'mod-max': mod === '0' ? '50' : '2'});
+        // A mod of 0; then ranges that leave too few exercises worth working,
+        // each naming the field at fault: a mod of 2 only (every remainder
+        // 0 or 1), powers with one 1 digit at most, a number of 0 or 1.
+        // Refused, said, and no link.
+        const refusals = [
+          [{'mod-min': '0'}, 'mod-min', /The mod: whole numbers from 1/],
+          [{'mod-min': '2', 'mod-max': '2'}, 'mod-min', /too few exercises worth working/],
+          [{'power-min': '0', 'power-max': '2'}, 'power-min', /No power from 0 to 2 has two 1 digits/],
+          [{'number-min': '0', 'number-max': '1'}, 'number-max', /A number of size 0 or 1/],
+        ];
+        for (const [values, field, why] of refusals) {
+          await fill({...choices, ...values});
           await tab.click('#class-form button[type="submit"]');
-          assert.ok(await tab.eventually(() => document.getElementById('class-problems').textContent !== ''));
+          assert.ok(await tab.eventually((words) => new RegExp(words).test(document.getElementById('class-problems')
+            .textContent), why.source), `${field}: not said`);
           const said = await tab.evaluate(() => ({text: document.getElementById('class-problems').textContent,
             role: document.getElementById('class-problems').getAttribute('role'),
-            invalid: document.querySelector('[name="mod-min"]').getAttribute('aria-invalid'),
+            invalid: [...document.querySelectorAll('#class-form [aria-invalid]')].map((each) => each.name),
             made: !document.getElementById('class-made').hidden, focused: document.activeElement.name}));
           assert.match(said.text, why);
-          assert.deepEqual([said.role, said.invalid, said.made, said.focused], ['alert', 'true', false, 'mod-min']);
+          assert.deepEqual([said.role, said.invalid, said.made, said.focused], ['alert', [field], false, field]);
         }
         await fill({...choices, negative: true});
         await tab.click('#class-form button[type="submit"]');
@@ -308,6 +327,12 @@ for (const name of engineNames) {
         await tab.focus('#class-link');
         await tab.press('Tab');
         assert.equal(await tab.evaluate(() => document.activeElement.id), 'copy-class-link');
+        // Run again leaves the teacher's page for a run, and its address
+        // too: a reload stays on the run.
+        await tab.click('#again');
+        assert.equal(await tab.until('input'), 'input');
+        assert.ok(await tab.eventually(() => !location.hash.startsWith('#teach')), 'the address still names the page');
+        await tab.reload('input');
         await tab.close();
       });
 
@@ -364,11 +389,11 @@ for (const name of engineNames) {
       // After a reload, the same name typed another way: the same numbers,
       // and the result kept on this device.
       await tab.reload('name');
-      assert.ok(await tab.evaluate((code) => document.querySelector(`#kept-results .class-result[data-code="${code}"]`) !== null,
-        ada.code), 'the result is not kept over a reload');
       await tab.focus('#student-name');
       await tab.typeText('  ada   LOVELACE ');
       await tab.press('Enter');
+      assert.deepEqual(await keptFor(tab), [ada.code], 'the result is not kept over a reload');
+      await tab.click('#kept-results .start-again');
       await tab.until('try');
       assert.equal((await readTry(tab)).numbers, ada.numbers[0]);
       // Another student, on the same device: their own numbers, worked all right.
@@ -393,9 +418,20 @@ for (const name of engineNames) {
       made.numbers.alan = alan.numbers;
       made.codes.alan = alan.code;
       assert.match(flat(alan.words), /Exercise 1: .*right at the first try, 1 shown\. Slips: /);
+      // None of them is shown to the next student on the device: each
+      // student's own, only once their name is given.
       await tab.reload('name');
-      assert.deepEqual(await tab.evaluate(() => [...document.querySelectorAll('#kept-results .class-result')]
-        .map((part) => part.dataset.code).sort()), [ada.code, grace.code, alan.code].sort());
+      assert.equal(await tab.evaluate(() => document.querySelectorAll('#kept-results .class-result').length), 0);
+      for (const [name, code] of [['Grace Hopper', grace.code], ['Ada Lovelace', ada.code], ['alan turing', alan.code]]) {
+        await tab.evaluate(() => {
+          document.getElementById('student-name').value = '';
+        });
+        await tab.focus('#student-name');
+        await tab.typeText(name);
+        await tab.press('Enter');
+        assert.deepEqual(await keptFor(tab), [code], name);
+      }
+      assert.equal(await tab.evaluate(() => document.activeElement.textContent), 'Copy result');
       // Copy result: the title, each exercise, and the code.
       await holdCopies(tab);
       const copied = await copiedBy(tab, `#kept-results .class-result[data-code="${alan.code}"] button`);
@@ -512,8 +548,10 @@ for (const name of engineNames) {
       };
       await paste([code, changed, made.codes.grace.replace(/(.{4})/g, '$1 ').toLowerCase(), swapped, code,
         made.codes.alan].join('\n'));
-      // The refused lines are not counted among those added.
-      assert.equal(await tab.evaluate(() => document.getElementById('table-note').textContent), '4 codes added.');
+      // What each code did: the refused lines are not counted, and Ada's
+      // code given again is already in the table.
+      assert.equal(await tab.evaluate(() => document.getElementById('table-note').textContent),
+        '3 codes added, 1 code already in the table.');
       const read = () => tab.evaluate(() => ({
         heads: [...document.querySelectorAll('#class-table thead th')].map((th) => [th.textContent, th.scope]),
         rows: [...document.querySelectorAll('#class-table tbody tr[data-student]')].map((row) =>
@@ -606,8 +644,9 @@ for (const name of engineNames) {
       await tab.close();
       const student = await engine().open(made.link, {...desktop, starts: false});
       await student.until('name');
-      assert.deepEqual(await student.evaluate(() => [...document.querySelectorAll('#kept-results .class-result')]
-        .map((part) => part.dataset.code).sort()), [made.codes.ada, made.codes.grace, made.codes.alan].sort());
+      await student.typeText('Ada Lovelace');
+      await student.press('Enter');
+      assert.deepEqual(await keptFor(student), [made.codes.ada]);
       await student.close();
       tab = await openTeach(teach, phone);
       assert.deepEqual(await drawn(), ['Ada Lovelace', 'Grace Hopper', 'Alan Turing'], 'after the class link');
@@ -647,6 +686,16 @@ for (const name of engineNames) {
         assert.ok(await tab.eventually(() => document.querySelector('#class-table tbody tr') !== null), 'not kept');
         assert.deepEqual(await rows(), ['Ada Lovelace']);
         assert.equal(await note(), '');
+        // A newer code of a student's replaces their row, and says so.
+        await tab.evaluate((code) => {
+          document.getElementById('results').value = code;
+        }, encode({classId: classId(made.settings), day: made.day, name: 'Ada Lovelace',
+          exercises: made.numbers.ada.map((numbers) => expectedBlanks(numbers.split(',').join(' '), 2).blanks
+            .map(() => 0))}));
+        await tab.click('#add-results');
+        assert.ok(await tab.eventually(() => /replaced/.test(document.getElementById('table-note').textContent)));
+        assert.equal(await note(), '1 code replaced a student\u2019s earlier one.');
+        assert.deepEqual(await rows(), ['Ada Lovelace']);
         // Storage that refuses every write: the code is in the table all the
         // same, and the note says that it is gone on reload.
         await tab.evaluate((code) => {
@@ -669,11 +718,11 @@ for (const name of engineNames) {
             throw new DOMException('full', 'QuotaExceededError');
           };
         });
-        await student.typeText('Alan Turing');
+        await student.typeText('Mary Somerville');
         await student.press('Enter');
-        const alan = await workSet(student, null, {name: 'Alan Turing'});
-        assert.match(alan.code, /^[0-9A-Z]+$/);
-        assert.match(alan.words, /This browser keeps nothing for this page: copy the result now/);
+        const mary = await workSet(student, null, {name: 'Mary Somerville'});
+        assert.match(mary.code, /^[0-9A-Z]+$/);
+        assert.match(mary.words, /This browser keeps nothing for this page: copy the result now/);
         await student.close();
       });
   });

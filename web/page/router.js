@@ -42,6 +42,16 @@ export function route() {
   return numbers.length > 0 ? {kind: 'sheet', numbers} : {kind: 'none'};
 }
 
+// The address left for a run: a screen that the address names (the
+// teacher's page, a key, a class link's name) left by Run again is not
+// opened again by a reload.  The fragment is replaced, not added to the
+// history, and what it names then is nothing.
+export function forget() {
+  if (location.hash !== '' && location.hash !== '#') {
+    location.replace('#');
+  }
+}
+
 // listener(route) each time the fragment changes.
 /** @param {(route: Route) => void} listener */
 export function onRoute(listener) {

@@ -9,6 +9,7 @@ import * as student from './class/student.js';
 import * as teach from './class/teach.js';
 import {line} from './elements.js';
 import * as lineDiscipline from './run/line.js';
+import * as router from './router.js';
 import * as runs from './run/run.js';
 import * as state from './state.js';
 import * as answerKey from './try/key.js';
@@ -24,6 +25,8 @@ import * as view from './view/view.js';
  * @property {() => void} leave the screen taken off the page
  * @property {(route: Route) => boolean} stays whether it stays up when the address changes
  *   to a route of another screen
+ * @property {boolean} named whether only an address opens it, so that Run again, leaving it,
+ *   leaves its address too
  */
 
 /** @type {Record<Route['kind'], Screen>} */
@@ -41,6 +44,7 @@ const screens = {
     },
     leave: runs.leave,
     stays: () => false,
+    named: false,
   },
   // An address that names nothing leaves a try sheet where it is; an
   // exercise link leaves it for a run.
@@ -48,21 +52,25 @@ const screens = {
     enter: (route) => route.kind === 'try' && trySheets.openLink(route.link),
     leave: trySheets.leave,
     stays: (route) => route.kind === 'none',
+    named: false,
   },
   answers: {
     enter: (route) => route.kind === 'key' && answerKey.open(route.link),
     leave: answerKey.leave,
     stays: () => false,
+    named: true,
   },
   teach: {
     enter: (route) => route.kind === 'teach' && teach.open(route.settings),
     leave: teach.leave,
     stays: () => false,
+    named: true,
   },
   name: {
     enter: (route) => route.kind === 'class' && student.open(route.link),
     leave: student.leave,
     stays: () => false,
+    named: true,
   },
 };
 
@@ -99,6 +107,9 @@ export function runAgain() {
   const up = state.screen();
   if (up !== 'run') {
     screens[up].leave();
+    if (screens[up].named) {
+      router.forget();
+    }
     lineDiscipline.startNext();
   } else if (state.runAt('ended')) {
     lineDiscipline.startNext();

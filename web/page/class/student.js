@@ -4,7 +4,7 @@
 // name, as try sheets at the class's level, bound.  Results handed in
 // before on this device are shown under the name.
 
-import {shownName, studentSet} from '../common/class/draw.js';
+import {plainName, shownName, studentSet} from '../common/class/draw.js';
 import {byId} from '../elements.js';
 import * as state from '../state.js';
 import {onTried, openSet} from '../try/set.js';
@@ -52,10 +52,26 @@ form.addEventListener('submit', (event) => {
     return;
   }
   const settings = shown;
+  // A result this student handed in before on this device is shown to
+  // them alone, once their own name is given, with the set to start again.
+  const own = keptResults(settings).filter((each) => plainName(each.name) === plainName(name));
+  if (own.length > 0) {
+    showKept(own, name, () => begin(settings, name, set));
+    return;
+  }
+  begin(settings, name, set);
+});
+
+// A student's own set begun: bound to the class's level, with no way out
+// of the set but Run again, and its result to hand in at its end, from
+// each sheet tried as it was told.
+/**
+ * @param {ClassSettings} settings
+ * @param {string} name
+ * @param {string[][]} set
+ */
+function begin(settings, name, set) {
   leave();
-  // Bound to the class's level, with no way out of the set but Run again,
-  // and its result to hand in at its end, from each sheet tried as it was
-  // told.
   /** @type {(import('../common/try/tried.js').Tried | null)[]} */
   const tried = set.map(() => null);
   /** @type {import('../try/records.js').SetPolicy} */
@@ -63,7 +79,25 @@ form.addEventListener('submit', (event) => {
     end: (exercises) => classResult(settings, name, exercises.map((text, i) => ({text, tried: tried[i]})))};
   handingIn = {policy, tried};
   openSet(set, settings.level, policy);
-});
+}
+
+// A student's own kept results, with Start the set again (again()).
+/**
+ * @param {import('./result.js').KeptResult[]} own
+ * @param {string} name
+ * @param {() => void} again
+ */
+function showKept(own, name, again) {
+  const title = Object.assign(document.createElement('h3'), {textContent: 'Your result kept on this device'});
+  const parts = own.map((each) => resultElement(each));
+  const start = Object.assign(document.createElement('button'), {type: 'button', className: 'start-again',
+    textContent: 'Start the set again'});
+  start.addEventListener('click', again);
+  kept.replaceChildren(title, ...parts.map((each) => each.part), start);
+  kept.hidden = false;
+  runEnd.say(name + ': your result is kept on this device. Copy it to hand in, or start the set again.');
+  parts[parts.length - 1].copy.focus();
+}
 
 // The name asked for a class; broken: the link was cut short or altered.
 /** @param {{settings: ClassSettings} | {broken: true}} link */
@@ -90,12 +124,6 @@ export function open(link) {
   about.textContent = (count === 1 ? 'One exercise' : count + ' exercises') + ' at level ' + link.settings.level +
     ', with your own numbers. Type your name as your teacher knows it: the same name always gets the same ' +
     'numbers. At the end you get a result code to hand in.';
-  const results = keptResults(link.settings);
-  if (results.length > 0) {
-    const title = Object.assign(document.createElement('h3'), {textContent: 'Results kept on this device'});
-    kept.append(title, ...results.map((each) => resultElement(each).part));
-    kept.hidden = false;
-  }
   runEnd.say('Type your name to start.');
   nameBox.focus();
 }

@@ -5,7 +5,7 @@
 
 import {decode} from '../common/class/code.js';
 import {studentSet} from '../common/class/draw.js';
-import {addCodes, csvOf, rowOf} from '../common/class/results.js';
+import {addCodes, csvOf, rowOf, takenWords} from '../common/class/results.js';
 import {classId, keptAs} from '../common/class/settings.js';
 import {trySheet} from '../common/try/model.js';
 import {countWords, exerciseWords} from '../common/try/words.js';
@@ -159,13 +159,10 @@ export async function add(box) {
   draw();
   const lines = text.split('\n');
   const stored = keep(mine.settings, mine.rows);
-  const taken = lines.filter((line, i) => line.trim() !== '' && !got.refused.some((each) => each.line === i + 1))
-    .length;
   box.value = got.refused.map((each) => lines[each.line - 1]).join('\n');
   refusedList.replaceChildren(...got.refused.map((each) => Object.assign(document.createElement('p'),
     {textContent: 'Line ' + each.line + ' was not added: ' + each.why})));
-  note.textContent = (taken === 1 ? '1 code added.' : taken + ' codes added.') +
-    (stored ? '' : ' ' + notKept);
+  note.textContent = takenWords(got.taken) + (stored ? '' : ' ' + notKept);
 }
 
 export function clear() {

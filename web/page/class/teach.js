@@ -5,7 +5,7 @@
 // class (#teach=SEED&...), so that a reload comes back to it.
 
 import {studentSet} from '../common/class/draw.js';
-import {defaults, problemsIn, seedFrom} from '../common/class/settings.js';
+import {defaults, poorRange, problemsIn, seedFrom} from '../common/class/settings.js';
 import {byId} from '../elements.js';
 import * as router from '../router.js';
 import * as state from '../state.js';
@@ -87,8 +87,7 @@ form.addEventListener('submit', (event) => {
   invalid = [];
   const seed = seedFrom(crypto.getRandomValues(new Uint32Array(2)));
   if (found.length === 0 && !setsForAll({...chosen, seed})) {
-    found.push({field: 'mod-min', words: 'These ranges leave too few exercises worth working (no remainder 0 or ' +
-      '\u00b11 to multiply by, no rows all one figure, a power with two 1 digits or more): widen them.'});
+    found.push(poorRange(chosen));
   }
   if (found.length > 0) {
     problems.replaceChildren(...found.map((each) => Object.assign(document.createElement('span'),

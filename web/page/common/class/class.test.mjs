@@ -11,8 +11,8 @@ import {exerciseWords, figureName} from '../try/words.js';
 import {decode, encode} from './code.js';
 import {plainName, studentSet} from './draw.js';
 import {outcomeOf} from '../try/outcome.js';
-import {addCodes, codeOutcome, csvOf, rowOf} from './results.js';
-import {alphabet, classFrom, classId, classLinkTo, defaults, problemsIn, seedFrom} from './settings.js';
+import {addCodes, codeOutcome, csvOf, rowOf, takenWords} from './results.js';
+import {alphabet, classFrom, classId, classLinkTo, defaults, poorRange, problemsIn, seedFrom} from './settings.js';
 
 const page = 'https://school.example/maths/modpow-sheet.html';
 const settings = {...defaults, seed: 'K7Q2M9XA4B', count: 4, level: 2};
@@ -67,6 +67,24 @@ describe('class links', () => {
     for (const [change, fields] of cases) {
       assert.deepEqual(problemsIn({...defaults, ...change}).map((problem) => problem.field), fields,
         JSON.stringify(change));
+    }
+  });
+
+  test('choices that make sets for too few names: the range at fault named, and each of them makes too few', () => {
+    const cases = [
+      [{power: [0, 0]}, 'power-min'],
+      [{power: [1, 2]}, 'power-min'],
+      [{power: [8, 8]}, 'power-min'],
+      [{number: [0, 1]}, 'number-max'],
+      [{mod: [2, 2]}, 'mod-min'],
+      [{power: [3, 3]}, 'mod-min'],
+    ];
+    for (const [change, field] of cases) {
+      const chosen = {...defaults, ...change};
+      assert.equal(poorRange(chosen).field, field, JSON.stringify(change));
+      if (field !== 'mod-min' || change.mod) {
+        assert.equal(studentSet({...chosen, seed: 'SEED000001'}, 'Ada'), null, JSON.stringify(change));
+      }
     }
   });
 
@@ -250,6 +268,18 @@ describe('the class table', () => {
     const again = addCodes(first.rows, codeFor(' ADA ', (e, b) => (b === 1 ? ['wrong', 'right'] : ['right'])), read);
     assert.deepEqual(again.rows.map((row) => [row.student, row.total.second]), [['ADA', 4], ['Grace', 0]]);
     assert.deepEqual(again.refused, []);
+    // What each code did, counted and said.
+    assert.deepEqual([first.taken, again.taken], [{added: 2, replaced: 0, there: 0}, {added: 0, replaced: 1, there: 0}]);
+    const twice = addCodes(again.rows, [grace, grace, codeFor('Alan')].join('\n'), read);
+    assert.deepEqual(twice.taken, {added: 1, replaced: 0, there: 2});
+    assert.equal(twice.rows.length, 3);
+    const cases = [[{added: 1, replaced: 0, there: 0}, '1 code added.'], [{added: 0, replaced: 0, there: 0},
+      '0 codes added.'], [{added: 0, replaced: 0, there: 2}, '2 codes already in the table.'],
+    [{added: 3, replaced: 1, there: 1}, '3 codes added, 1 code replaced a student\u2019s earlier one, 1 code already ' +
+      'in the table.'], [{added: 0, replaced: 2, there: 0}, '2 codes replaced students\u2019 earlier ones.']];
+    for (const [taken, words] of cases) {
+      assert.equal(takenWords(taken), words);
+    }
   });
 
   test('the CSV has a line a student, and keeps a name that looks like a formula as text', () => {

@@ -66,8 +66,9 @@ export function rowOf(code, classId, exercisesOf, read = decode(code)) {
 
 // Codes pasted or typed, one or many a line (spaces within a code are
 // its own), added to the rows: a student's row replaced by a newer code,
-// never a second row.  Returns the rows and each refused line, by its
-// number, with why.
+// never a second row.  Returns the rows, each refused line, by its
+// number, with why, and how many codes were added, replaced a student's
+// earlier one, or were in the table already.
 /**
  * @param {Row[]} rows
  * @param {string} text
@@ -77,6 +78,7 @@ export function addCodes(rows, text, read) {
   const next = [...rows];
   /** @type {{line: number, why: string}[]} */
   const refused = [];
+  const taken = {added: 0, replaced: 0, there: 0};
   text.split('\n').forEach((line, i) => {
     if (line.trim() === '') {
       return;
@@ -87,13 +89,36 @@ export function addCodes(rows, text, read) {
       return;
     }
     const at = next.findIndex((row) => row.plain === got.row.plain);
-    if (at >= 0) {
-      next[at] = got.row;
-    } else {
+    if (at < 0) {
       next.push(got.row);
+      taken.added++;
+    } else if (next[at].code === got.row.code) {
+      taken.there++;
+    } else {
+      next[at] = got.row;
+      taken.replaced++;
     }
   });
-  return {rows: next, refused};
+  return {rows: next, refused, taken};
+}
+
+// What the codes taken did, in words: "2 codes added, 1 code replaced a
+// student's earlier one, 1 code already in the table."
+/** @param {{added: number, replaced: number, there: number}} taken */
+export function takenWords(taken) {
+  const codes = (/** @type {number} */ n) => (n === 1 ? '1 code' : n + ' codes');
+  const parts = [];
+  if (taken.added > 0 || taken.replaced + taken.there === 0) {
+    parts.push(codes(taken.added) + ' added');
+  }
+  if (taken.replaced > 0) {
+    parts.push(codes(taken.replaced) + (taken.replaced === 1 ? ' replaced a student\u2019s earlier one'
+      : ' replaced students\u2019 earlier ones'));
+  }
+  if (taken.there > 0) {
+    parts.push(codes(taken.there) + ' already in the table');
+  }
+  return parts.join(', ') + '.';
 }
 
 // A cell of CSV: quoted where it must be, and a text that a spreadsheet

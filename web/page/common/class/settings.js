@@ -136,3 +136,27 @@ export function seedFrom(words) {
 export function keptAs(settings) {
   return settings.seed + '.' + classId(settings);
 }
+
+// Where the choices make sets for too few names: the range at fault, with
+// why.  The power's, where no power in it has two 1 digits or more (no
+// product to work); the number's, where every size in it is 0 or 1 (every
+// row 0 or 1); else the mod's, whose remainders leave too few rows worth
+// multiplying.
+/** @param {Omit<ClassSettings, 'seed'>} settings */
+export function poorRange(settings) {
+  const [least, most] = settings.power;
+  let twoDigits = false;
+  for (let p = least; p <= most && !twoDigits; p++) {
+    twoDigits = p.toString(2).split('1').length > 2;
+  }
+  if (!twoDigits) {
+    return {field: 'power-min', words: 'No power from ' + least + ' to ' + most + ' has two 1 digits in binary, so ' +
+      'there is no product to work: widen the power\u2019s range (3 is the least power with two).'};
+  }
+  if (settings.number[1] <= 1) {
+    return {field: 'number-max', words: 'A number of size 0 or 1 leaves every row 0 or 1: widen the number\u2019s ' +
+      'range.'};
+  }
+  return {field: 'mod-min', words: 'These ranges leave too few exercises worth working (no remainder 0 or ' +
+    '\u00b11 to multiply by, no rows all one figure, a power with two 1 digits or more): widen them.'};
+}
