@@ -163,7 +163,7 @@ for (const name of engineNames) {
     const {check, engine} = useEngine(name, env);
     // What the tests hand on, in order: the class link and its choices,
     // each student's numbers and result code.
-    const made = {link: '', settings: null, numbers: {}, codes: {}};
+    const made = {link: '', settings: null, numbers: {}, codes: {}, copied: {}};
 
     const openTeach = async (url, size = desktop) => {
       const tab = await engine().open(url, {...size, starts: false});
@@ -436,6 +436,7 @@ for (const name of engineNames) {
       await holdCopies(tab);
       const copied = await copiedBy(tab, `#kept-results .class-result[data-code="${alan.code}"] button`);
       assert.equal(copied.length, 1);
+      made.copied.alan = copied[0];
       const lines = await tab.evaluate((code) => [...document.querySelectorAll(
         `#kept-results .class-result[data-code="${code}"] li`)].map((line) => line.textContent), alan.code);
       assert.equal(lines.length, made.settings.count);
@@ -546,8 +547,9 @@ for (const name of engineNames) {
         await tab.click('#add-results');
         assert.ok(await tab.eventually(() => /added/.test(document.getElementById('table-note').textContent)));
       };
+      // Alan's result as Copy result gave it, whole: its code read out of it.
       await paste([code, changed, made.codes.grace.replace(/(.{4})/g, '$1 ').toLowerCase(), swapped, code,
-        made.codes.alan].join('\n'));
+        made.copied.alan].join('\n'));
       // What each code did: the refused lines are not counted, and Ada's
       // code given again is already in the table.
       assert.equal(await tab.evaluate(() => document.getElementById('table-note').textContent),

@@ -186,6 +186,15 @@ for (const name of engineNames) {
           await tab.focus('#student-name');
           await tab.typeText(student);
           await tab.press('Enter');
+          // Once the set has been worked at an earlier size, the student's
+          // result is kept on the device: shown to them, then the set
+          // started again.
+          assert.ok(await tab.eventually(() => document.body.dataset.state === 'try' ||
+            document.querySelector('#kept-results .start-again') !== null), 'neither the set nor the kept result');
+          if (await tab.evaluate(() => document.querySelector('#kept-results .start-again') !== null)) {
+            await look('the result kept, shown to its student');
+            await tab.click('#kept-results .start-again');
+          }
           for (let e = 0; e < settings.count; e++) {
             await tab.until('try');
             const numbers = await tab.evaluate(() => document.querySelector('main > section.try').dataset.numbers);

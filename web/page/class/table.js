@@ -5,7 +5,7 @@
 
 import {decode} from '../common/class/code.js';
 import {studentSet} from '../common/class/draw.js';
-import {addCodes, csvOf, rowOf, takenWords} from '../common/class/results.js';
+import {addCodes, codesIn, csvOf, rowOf, takenWords} from '../common/class/results.js';
 import {classId, keptAs} from '../common/class/settings.js';
 import {trySheet} from '../common/try/model.js';
 import {countWords, exerciseWords} from '../common/try/words.js';
@@ -76,8 +76,8 @@ function exercisesOf(settings, name) {
  */
 async function read(settings, rows, text) {
   const id = classId(settings);
-  // Each line decoded once: for the names to work, then for its row.
-  const decoded = new Map(text.split('\n').map((line) => [line, decode(line)]));
+  // Each code decoded once: for the names to work, then for its row.
+  const decoded = new Map(codesIn(text).map(({code}) => [code, decode(code)]));
   const names = [...decoded.values()].flatMap((got) => ('result' in got && got.result.classId === id
     ? [got.result.name] : []));
   await workAll(names.flatMap((name) => studentSet(settings, name) ?? []));
@@ -157,9 +157,8 @@ export async function add(box) {
   }
   mine.rows = got.rows;
   draw();
-  const lines = text.split('\n');
   const stored = keep(mine.settings, mine.rows);
-  box.value = got.refused.map((each) => lines[each.line - 1]).join('\n');
+  box.value = got.refused.map((each) => each.code).join('\n');
   refusedList.replaceChildren(...got.refused.map((each) => Object.assign(document.createElement('p'),
     {textContent: 'Line ' + each.line + ' was not added: ' + each.why})));
   note.textContent = takenWords(got.taken) + (stored ? '' : ' ' + notKept);

@@ -212,12 +212,29 @@ describe('result codes', () => {
       }
     }
     const cases = [
-      [encode(results[0]).replace(/.$/, 'O'), /holds \u201cO\u201d/],
+      [encode(results[0]).replace(/.$/, 'U'), /holds \u201cU\u201d/],
       ['ABC', /too short/],
       [encode(results[0]).replace(/^./, 'Z').slice(0, -2), /check letters/],
     ];
     for (const [code, why] of cases) {
       assert.match(decode(code).error, why, code);
+    }
+  });
+
+  test('a code as people write and copy it: O for 0, I and L for 1, dashes and spaces of every kind, any width', () => {
+    const code = encode({...results[0], name: 'Ada 01 Lovelace 1010'});
+    assert.match(code, /[01]/, 'the code has a 0 or a 1 to write as a letter');
+    const wanted = decode(code);
+    const ways = [
+      code.replace(/0/g, 'O').replace(/1/g, 'I'),
+      code.replace(/0/g, 'o').replace(/1/g, 'l'),
+      code.replace(/(.{4})/g, '$1\u2013'),
+      code.replace(/(.{4})/g, '$1\u00a0\u200b'),
+      code.replace(/(.{4})/g, '$1\u2212 '),
+      [...code].map((c) => String.fromCharCode(c.charCodeAt(0) + 0xfee0)).join(''),
+    ];
+    for (const way of ways) {
+      assert.deepEqual(decode(way), wanted, JSON.stringify(way));
     }
   });
 });
@@ -280,6 +297,41 @@ describe('the class table', () => {
     for (const [taken, words] of cases) {
       assert.equal(takenWords(taken), words);
     }
+  });
+
+  test('codes read out of whatever a student hands in, each once, and nothing else', () => {
+    const ada = codeFor('Ada');
+    const grace = codeFor('Grace');
+    const grouped = (code) => code.replace(/(.{4})(?=.)/g, '$1 ');
+    const copied = (code, name) => [`Result to hand in: ${name}, 2027-01-02`, 'Exercise 1: 7 to the power 5 modulo 9, ' +
+      'level 2: all 4 figures right at the first try.', `Result code: ${code}`].join('\n');
+    const cut = (code, at) => [code.slice(0, at), code.slice(at)];
+    const cases = [
+      ['a code a line', `${ada}\n${grace}`, [ada, grace]],
+      ['a result copied whole', copied(ada, 'Ada'), [ada]],
+      ['two results copied whole, one after the other', `${copied(ada, 'Ada')}\n\n${copied(grace, 'Grace')}`,
+        [ada, grace]],
+      ['a mail that quotes a result, its code wrapped', ['Hello Ms Smith,', '', 'Thanks', '', ...[`Result to hand ` +
+        `in: Ada, 2027-01-02`, 'Exercise 1: 7 to the power 5 modulo 9, level 2: all right.',
+      `Result code: ${grouped(ada).slice(0, 20)}`, grouped(ada).slice(20)].map((line) => `> ${line}`), '', 'Ada'].join('\n'),
+      [ada]],
+      ['a code split over two lines', cut(ada, 17).join('\n') + '\n' + grace, [ada, grace]],
+      ['dashes, no-break and zero-width spaces', grouped(ada).replace(/ /g, '\u2013') + '\n' +
+        grouped(grace).replace(/ /g, '\u00a0\u200b'), [ada, grace]],
+      ['O for 0, I and L for 1, in lower case', ada.replace(/0/g, 'O').replace(/1/g, 'l').toLowerCase(), [ada]],
+    ];
+    const read = (code) => rowOf(code, id, exercisesOf);
+    for (const [what, text, codes] of cases) {
+      const got = addCodes([], text, read);
+      assert.deepEqual(got.refused, [], what);
+      assert.deepEqual(got.rows.map((row) => row.code), codes, what);
+    }
+    // A code mistyped is still refused, with its line, and not joined to
+    // the whole code after it.
+    const bad = ada.slice(0, 10) + (ada[10] === 'A' ? 'B' : 'A') + ada.slice(11);
+    const got = addCodes([], `Hi,\n${bad}\n${grace}`, read);
+    assert.deepEqual(got.refused.map((each) => [each.line, each.code]), [[2, bad]]);
+    assert.deepEqual(got.rows.map((row) => row.code), [grace]);
   });
 
   test('the CSV has a line a student, and keeps a name that looks like a formula as text', () => {

@@ -136,18 +136,25 @@ export function encode(result) {
   return withChecks(values).map((value) => alphabet[value]).join('');
 }
 
-// A code as typed or pasted, read: {result}, or {error} in words.  Case
-// does not matter, and spaces and dashes between its letters are dropped.
+// A code as typed or copied, made plain: any width, spaces of every kind
+// (and those of no width) and dashes of every kind dropped, any case; O
+// read as 0, I and L as 1, as people write them for the digits.
+/** @param {string} typed */
+export function plainCode(typed) {
+  return typed.normalize('NFKC').replace(/[\s\u200b-\u200d\u2060\ufeff\u2010-\u2015\u2212-]/g, '').toUpperCase()
+    .replace(/O/g, '0').replace(/[IL]/g, '1');
+}
+
+// A code as typed or pasted, read: {result}, or {error} in words.
 /**
  * @param {string} typed
  * @returns {{result: Result} | {error: string}}
  */
 export function decode(typed) {
-  const text = typed.replace(/[\s-]/g, '').toUpperCase();
+  const text = plainCode(typed);
   const stray = [...text].find((c) => !alphabet.includes(c));
   if (stray !== undefined) {
-    return {error: 'it holds \u201c' + stray + '\u201d, which no code holds (a code is digits and letters but I, L, ' +
-      'O and U).'};
+    return {error: 'it holds \u201c' + stray + '\u201d, which no code holds (a code is digits and letters, but U).'};
   }
   if (text.length < 12) {
     return {error: 'it is too short to be a whole code.'};

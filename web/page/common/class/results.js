@@ -5,7 +5,7 @@
 
 import {outcomes, sumOf, tally} from '../try/outcome.js';
 import {figureName} from '../try/words.js';
-import {decode} from './code.js';
+import {decode, plainCode} from './code.js';
 import {plainName, shownName} from './draw.js';
 
 /**
@@ -61,14 +61,58 @@ export function rowOf(code, classId, exercisesOf, read = decode(code)) {
     done: tally(each.blanks.map((blank, j) => ({name: figureName(blank), outcome: outcomes[result.exercises[i][j]]})))}));
   const total = sumOf(exercises.map((each) => each.done));
   return {row: {student: shownName(result.name), plain: plainName(result.name), day: result.day, exercises, total,
-    code: code.replace(/[\s-]/g, '').toUpperCase()}};
+    code: plainCode(code)}};
 }
 
-// Codes pasted or typed, one or many a line (spaces within a code are
-// its own), added to the rows: a student's row replaced by a newer code,
-// never a second row.  Returns the rows, each refused line, by its
-// number, with why, and how many codes were added, replaced a student's
-// earlier one, or were in the table already.
+// A line as handed in: a mail's quote marks at its start dropped, spaces
+// of every kind one space, dashes of every kind a dash.
+/** @param {string} line */
+function cleanLine(line) {
+  return line.normalize('NFKC').replace(/[\u200b-\u200d\u2060\ufeff]/g, '').replace(/^(\s*>)+/, '')
+    .replace(/[\u2010-\u2015\u2212]/g, '-').replace(/\s+/g, ' ').trim();
+}
+
+// Whether a cleaned line holds nothing but what a code is written with,
+// and a digit: a line of words has none (a code of forty letters or more
+// with no digit is one in millions).
+/** @param {string} line */
+function codeLike(line) {
+  return /^[0-9A-Za-z -]+$/.test(line) && /[0-9]/.test(line);
+}
+
+// The codes in a text as handed in, each with the number of the line it
+// starts on: one typed a line; a result copied whole (its "Result code:"
+// line read, its title and exercise lines passed over); in a mail, its
+// quote marks dropped and a line of words (no digit) passed over; a code split over
+// two lines, where neither is a code alone, read as one.
+/** @param {string} text */
+export function codesIn(text) {
+  const lines = text.split('\n').map(cleanLine);
+  /** @type {{line: number, code: string}[]} */
+  const found = [];
+  const fails = (/** @type {string} */ code) => 'error' in decode(code);
+  for (let i = 0; i < lines.length; i++) {
+    const marked = /^result code:\s*(.*)$/i.exec(lines[i]);
+    const code = marked ? marked[1] : lines[i];
+    if (code === '' || !codeLike(code) || !marked && /^(Result to hand in|Exercise \d+):/.test(lines[i])) {
+      continue;
+    }
+    const next = lines[i + 1] ?? '';
+    if (fails(code) && codeLike(next) && fails(next) && !fails(code + next)) {
+      found.push({line: i + 1, code: code + ' ' + next});
+      i++;
+    } else {
+      found.push({line: i + 1, code});
+    }
+  }
+  return found;
+}
+
+// Codes pasted or typed (codesIn), added to the rows: a student's row
+// replaced by a newer code, never a second row.  Returns the rows, each
+// refused code, by the number of its line, with why, and how many codes
+// were added, replaced a student's earlier one, or were in the table
+// already.
 /**
  * @param {Row[]} rows
  * @param {string} text
@@ -76,16 +120,13 @@ export function rowOf(code, classId, exercisesOf, read = decode(code)) {
  */
 export function addCodes(rows, text, read) {
   const next = [...rows];
-  /** @type {{line: number, why: string}[]} */
+  /** @type {{line: number, why: string, code: string}[]} */
   const refused = [];
   const taken = {added: 0, replaced: 0, there: 0};
-  text.split('\n').forEach((line, i) => {
-    if (line.trim() === '') {
-      return;
-    }
-    const got = read(line);
+  codesIn(text).forEach(({line, code}) => {
+    const got = read(code);
     if ('error' in got) {
-      refused.push({line: i + 1, why: got.error});
+      refused.push({line, why: got.error, code});
       return;
     }
     const at = next.findIndex((row) => row.plain === got.row.plain);
