@@ -51,7 +51,7 @@ export async function load(url, go) {
   try {
     await Promise.race([go(), late]);
   } catch (error) {
-    throw new PageNeverLoaded(`the page never loaded (${url}): ${error.message}`);
+    throw new PageNeverLoaded(`the page never loaded (${url}): ${error.name}: ${error.message || 'no message'}`);
   } finally {
     // A page that loaded leaves no timer to hold the suite's end.
     clearTimeout(timer);

@@ -279,9 +279,25 @@ class WebKitEngine {
     // The same address again, with another fragment, would not load anew.
     await this.driver.get('about:blank');
     const tab = new WebDriverTab(this);
-    await load(url, () => this.driver.get(url));
+    await load(url, () => this.navigate(url));
     await started(tab, url);
     return tab;
+  }
+
+  // The navigation, once more where WebKitWebDriver answers it with an
+  // error of its own rather than a load (seen once in a hundred suites on
+  // a busy machine: an error with no message, four seconds on, the first
+  // page of the suite); said in one line.  A page that never loads is told
+  // by load()'s own time limit, not by this.
+  async navigate(url) {
+    try {
+      await this.driver.get(url);
+    } catch (error) {
+      console.log(`webkit: the navigation to ${url} failed (${error.name}: ${error.message || 'no message'}); ` +
+        'tried once more');
+      await this.driver.get('about:blank');
+      await this.driver.get(url);
+    }
   }
 
   async close() {
