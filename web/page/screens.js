@@ -32,6 +32,17 @@ import * as view from './view/view.js';
 /** @type {Record<Route['kind'], Screen>} */
 const screenOf = {sheet: 'run', none: 'run', try: 'try', key: 'answers', teach: 'teach', class: 'name'};
 
+// A screen that only its address opens: any other address leaves it, and
+// Run again leaves its address too.
+/**
+ * @param {Entry['enter']} enter
+ * @param {Entry['leave']} leave
+ * @returns {Entry}
+ */
+function addressed(enter, leave) {
+  return {enter, leave, stays: () => false, named: true};
+}
+
 /** @type {Record<Screen, Entry>} */
 const screens = {
   // The run on the page: an exercise link's numbers are offered at its
@@ -54,24 +65,9 @@ const screens = {
     stays: (route) => route.kind === 'none',
     named: false,
   },
-  answers: {
-    enter: (route) => route.kind === 'key' && answerKey.open(route.link),
-    leave: answerKey.leave,
-    stays: () => false,
-    named: true,
-  },
-  teach: {
-    enter: (route) => route.kind === 'teach' && teach.open(route.settings),
-    leave: teach.leave,
-    stays: () => false,
-    named: true,
-  },
-  name: {
-    enter: (route) => route.kind === 'class' && student.open(route.link),
-    leave: student.leave,
-    stays: () => false,
-    named: true,
-  },
+  answers: addressed((route) => route.kind === 'key' && answerKey.open(route.link), answerKey.leave),
+  teach: addressed((route) => route.kind === 'teach' && teach.open(route.settings), teach.leave),
+  name: addressed((route) => route.kind === 'class' && student.open(route.link), student.leave),
 };
 
 // The address changed: its screen put up in place of the one up, or, for

@@ -3,7 +3,6 @@
 // local storage for the class, so that it is there after a reload; cleared,
 // printed, or downloaded as CSV for a gradebook.  Nothing is sent.
 
-import {decode} from '../common/class/code.js';
 import {studentSet} from '../common/class/draw.js';
 import {addCodes, codesIn, csvOf, rowOf, takenWords} from '../common/class/results.js';
 import {classId, keptAs} from '../common/class/settings.js';
@@ -76,12 +75,13 @@ function exercisesOf(settings, name) {
  */
 async function read(settings, rows, text) {
   const id = classId(settings);
-  // Each code decoded once: for the names to work, then for its row.
-  const decoded = new Map(codesIn(text).map(({code}) => [code, decode(code)]));
-  const names = [...decoded.values()].flatMap((got) => ('result' in got && got.result.classId === id
-    ? [got.result.name] : []));
+  // Each code found and decoded once: for the names to work, then for
+  // its row.
+  const found = codesIn(text);
+  const names = found.flatMap(({decoded}) => ('result' in decoded && decoded.result.classId === id
+    ? [decoded.result.name] : []));
   await workAll(names.flatMap((name) => studentSet(settings, name) ?? []));
-  return addCodes(rows, text, (code) => rowOf(code, id, (name) => exercisesOf(settings, name), decoded.get(code)));
+  return addCodes(rows, found, (code, decoded) => rowOf(code, id, (name) => exercisesOf(settings, name), decoded));
 }
 
 /**

@@ -70,10 +70,9 @@ writing.onDone((written, last) => {
 // easier level's figures and come back.
 writing.onSent((written) => {
   if (currentSet && written === attempt && written.picker) {
-    const shown = levelShown(currentSet.level);
-    written.picker.replaceWith(shown);
+    written.levelLine = levelShown(currentSet.level);
+    written.picker.replaceWith(written.levelLine);
     written.picker = null;
-    written.levelLine = shown;
   }
 });
 
@@ -147,8 +146,10 @@ function show(current) {
   mine.picker = policy.bound ? null : levelPicker(current.level, chooseLevel);
   mine.levelLine = mine.picker ?? levelShown(current.level);
   mine.check = checkButton(() => writing.sendWritten(mine));
-  const keyLink = router.keyLink(current.exercises.flatMap((each) => (each.numbers ? [each.numbers] : [])));
-  section.append(mine.levelLine, drawn.pre, mine.check, ...policy.leavesFreely ? [keyLinkRow(keyLink)] : []);
+  section.append(mine.levelLine, drawn.pre, mine.check);
+  if (policy.leavesFreely) {
+    section.append(keyLinkRow(router.keyLink(current.exercises.flatMap((each) => (each.numbers ? [each.numbers] : [])))));
+  }
   mine.inputs = drawn.inputs;
   mine.rows = drawn.rows;
   mine.readBacks = drawn.readBacks;

@@ -11,7 +11,7 @@ import {exerciseWords, figureName} from '../try/words.js';
 import {decode, encode} from './code.js';
 import {plainName, studentSet} from './draw.js';
 import {outcomeOf} from '../try/outcome.js';
-import {addCodes, codeOutcome, csvOf, rowOf, takenWords} from './results.js';
+import {addCodes, codeOutcome, codesIn, csvOf, rowOf, takenWords} from './results.js';
 import {alphabet, classFrom, classId, classLinkTo, defaults, poorRange, problemsIn, seedFrom} from './settings.js';
 
 const page = 'https://school.example/maths/modpow-sheet.html';
@@ -276,18 +276,19 @@ describe('the class table', () => {
   });
 
   test('codes pasted: a student\'s newer code replaces their row; a refused line is named and adds nothing', () => {
-    const read = (code) => rowOf(code, id, exercisesOf);
+    const read = (code, decoded) => rowOf(code, id, exercisesOf, decoded);
     const ada = codeFor('Ada');
     const grace = codeFor('Grace', (e, b) => (b === 0 ? ['wrong', 'shown'] : ['right']));
-    const first = addCodes([], `${ada}\n\n  ${grace}  \n${ada.slice(1)}`, read);
+    const first = addCodes([], codesIn(`${ada}\n\n  ${grace}  \n${ada.slice(1)}`), read);
     assert.deepEqual(first.rows.map((row) => row.student), ['Ada', 'Grace']);
     assert.deepEqual(first.refused.map((each) => each.line), [4]);
-    const again = addCodes(first.rows, codeFor(' ADA ', (e, b) => (b === 1 ? ['wrong', 'right'] : ['right'])), read);
+    const later = codeFor(' ADA ', (e, b) => (b === 1 ? ['wrong', 'right'] : ['right']));
+    const again = addCodes(first.rows, codesIn(later), read);
     assert.deepEqual(again.rows.map((row) => [row.student, row.total.second]), [['ADA', 4], ['Grace', 0]]);
     assert.deepEqual(again.refused, []);
     // What each code did, counted and said.
     assert.deepEqual([first.taken, again.taken], [{added: 2, replaced: 0, there: 0}, {added: 0, replaced: 1, there: 0}]);
-    const twice = addCodes(again.rows, [grace, grace, codeFor('Alan')].join('\n'), read);
+    const twice = addCodes(again.rows, codesIn([grace, grace, codeFor('Alan')].join('\n')), read);
     assert.deepEqual(twice.taken, {added: 1, replaced: 0, there: 2});
     assert.equal(twice.rows.length, 3);
     const cases = [[{added: 1, replaced: 0, there: 0}, '1 code added.'], [{added: 0, replaced: 0, there: 0},
@@ -320,23 +321,23 @@ describe('the class table', () => {
         grouped(grace).replace(/ /g, '\u00a0\u200b'), [ada, grace]],
       ['O for 0, I and L for 1, in lower case', ada.replace(/0/g, 'O').replace(/1/g, 'l').toLowerCase(), [ada]],
     ];
-    const read = (code) => rowOf(code, id, exercisesOf);
+    const read = (code, decoded) => rowOf(code, id, exercisesOf, decoded);
     for (const [what, text, codes] of cases) {
-      const got = addCodes([], text, read);
+      const got = addCodes([], codesIn(text), read);
       assert.deepEqual(got.refused, [], what);
       assert.deepEqual(got.rows.map((row) => row.code), codes, what);
     }
     // A code mistyped is still refused, with its line, and not joined to
     // the whole code after it.
     const bad = ada.slice(0, 10) + (ada[10] === 'A' ? 'B' : 'A') + ada.slice(11);
-    const got = addCodes([], `Hi,\n${bad}\n${grace}`, read);
+    const got = addCodes([], codesIn(`Hi,\n${bad}\n${grace}`), read);
     assert.deepEqual(got.refused.map((each) => [each.line, each.code]), [[2, bad]]);
     assert.deepEqual(got.rows.map((row) => row.code), [grace]);
   });
 
   test('the CSV has a line a student, and keeps a name that looks like a formula as text', () => {
-    const read = (code) => rowOf(code, id, exercisesOf);
-    const {rows} = addCodes([], [codeFor('=HYPERLINK("x")'), codeFor('Smith, Jo')].join('\n'), read);
+    const read = (code, decoded) => rowOf(code, id, exercisesOf, decoded);
+    const {rows} = addCodes([], codesIn([codeFor('=HYPERLINK("x")'), codeFor('Smith, Jo')].join('\n')), read);
     const lines = csvOf(rows, settings.count).split('\r\n');
     assert.equal(lines.length, 4);
     assert.match(lines[0], /^Student,Date,Right at the first try,At the second,Shown,Figures,Exercise 1,/);
@@ -346,11 +347,11 @@ describe('the class table', () => {
   });
 
   test('every first character a spreadsheet would take for a formula is kept as text; others are not touched', () => {
-    const read = (code) => rowOf(code, id, exercisesOf);
+    const read = (code, decoded) => rowOf(code, id, exercisesOf, decoded);
     const cases = [['=1+2', '\'=1+2'], ['+44 20', '\'+44 20'], ['-Ada', '\'-Ada'], ['@Ada', '\'@Ada'],
       ['Ada-Lovelace', 'Ada-Lovelace'], ['O\'Brien', 'O\'Brien'], ['\u00c9mile', '\u00c9mile']];
     for (const [name, cell] of cases) {
-      const {rows} = addCodes([], codeFor(name), read);
+      const {rows} = addCodes([], codesIn(codeFor(name)), read);
       assert.equal(csvOf(rows, settings.count).split('\r\n')[1].split(',')[0], cell, name);
     }
   });

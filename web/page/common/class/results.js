@@ -22,6 +22,8 @@ import {plainName, shownName} from './draw.js';
  * @property {{words: string, done: Summary}[]} exercises
  * @property {{right: number, second: number, shown: number, total: number}} total
  * @property {string} code
+ * @typedef {{line: number, code: string, decoded: ReturnType<typeof decode>}} Found a code found in a
+ *   text, the number of the line it starts on, and the code decoded
  */
 
 // A blank's outcome as a code keeps it, by its place.
@@ -81,50 +83,51 @@ function codeLike(line) {
 }
 
 // The codes in a text as handed in, each with the number of the line it
-// starts on: one typed a line; a result copied whole (its "Result code:"
+// starts on and the code decoded: one typed a line; a result copied whole (its "Result code:"
 // line read, its title and exercise lines passed over); in a mail, its
 // quote marks dropped and a line of words (no digit) passed over; a code split over
 // two lines, where neither is a code alone, read as one.
 /** @param {string} text */
 export function codesIn(text) {
   const lines = text.split('\n').map(cleanLine);
-  /** @type {{line: number, code: string}[]} */
+  /** @type {Found[]} */
   const found = [];
-  const fails = (/** @type {string} */ code) => 'error' in decode(code);
   for (let i = 0; i < lines.length; i++) {
     const marked = /^result code:\s*(.*)$/i.exec(lines[i]);
     const code = marked ? marked[1] : lines[i];
     if (code === '' || !codeLike(code) || !marked && /^(Result to hand in|Exercise \d+):/.test(lines[i])) {
       continue;
     }
+    const alone = decode(code);
     const next = lines[i + 1] ?? '';
-    if (fails(code) && codeLike(next) && fails(next) && !fails(code + next)) {
-      found.push({line: i + 1, code: code + ' ' + next});
+    const joined = 'error' in alone && codeLike(next) && 'error' in decode(next) ? decode(code + next) : null;
+    if (joined && 'result' in joined) {
+      found.push({line: i + 1, code: code + ' ' + next, decoded: joined});
       i++;
     } else {
-      found.push({line: i + 1, code});
+      found.push({line: i + 1, code, decoded: alone});
     }
   }
   return found;
 }
 
-// Codes pasted or typed (codesIn), added to the rows: a student's row
+// Codes found in what was pasted or typed (codesIn), added to the rows: a student's row
 // replaced by a newer code, never a second row.  Returns the rows, each
 // refused code, by the number of its line, with why, and how many codes
 // were added, replaced a student's earlier one, or were in the table
 // already.
 /**
  * @param {Row[]} rows
- * @param {string} text
- * @param {(code: string) => {row: Row} | {error: string}} read
+ * @param {Found[]} found
+ * @param {(code: string, decoded: Found['decoded']) => {row: Row} | {error: string}} read
  */
-export function addCodes(rows, text, read) {
+export function addCodes(rows, found, read) {
   const next = [...rows];
   /** @type {{line: number, why: string, code: string}[]} */
   const refused = [];
   const taken = {added: 0, replaced: 0, there: 0};
-  codesIn(text).forEach(({line, code}) => {
-    const got = read(code);
+  found.forEach(({line, code, decoded}) => {
+    const got = read(code, decoded);
     if ('error' in got) {
       refused.push({line, why: got.error, code});
       return;
