@@ -216,9 +216,9 @@ for (const name of engineNames) {
         const part = document.querySelector('main > .try .class-result');
         return {code: part.dataset.code, words: part.textContent,
           setSummary: document.querySelector('main > .try .set-summary')?.textContent ?? '',
-          offered: ['again', 'next-exercise', 'next-level', 'new-exercise'].filter((id) => !document.getElementById(id).hidden)};
+          offered: ['again', 'leave-set', 'next-exercise', 'next-level', 'new-exercise'].filter((id) => !document.getElementById(id).hidden)};
       });
-      assert.deepEqual(result.offered, ['again'], 'a class set\'s end offers a way out of it');
+      assert.deepEqual(result.offered, ['leave-set'], 'a class set\'s end offers a way out of it but Leave the set');
       return {numbers, ...result};
     };
 
@@ -359,6 +359,16 @@ for (const name of engineNames) {
       assert.equal(await tab.state(), 'name');
       assert.equal(await tab.evaluate(() => document.getElementById('student-name').getAttribute('aria-invalid')), 'true',
         'the empty name box is not marked for a screen reader');
+      // A name longer than a name may be: refused whole, never cut (a cut
+      // name drew other numbers than the teacher's key).
+      await tab.typeText('Ada Augusta King, Countess of Lovelace, daughter of Lord Byron');
+      await tab.press('Enter');
+      assert.ok(await tab.eventually(() => /^A name of at most 60 characters, please: this one has 62\./
+        .test(document.getElementById('name-problem').textContent)));
+      assert.equal(await tab.state(), 'name');
+      await tab.evaluate(() => {
+        document.getElementById('student-name').value = '';
+      });
       await tab.typeText('Ada Lovelace');
       await tab.press('Enter');
       const ada = await workSet(tab, [1, 0], {name: 'Ada Lovelace'});
@@ -468,6 +478,76 @@ for (const name of engineNames) {
         await tab.close();
       });
 
+    check('a class set kept as it is worked: a reload goes on at the blank it was left at, its slip with it; Leave ' +
+      'the set says so; the result keeps each first try whatever comes after', async () => {
+      assert.ok(made.settings, 'no class link was made');
+      const tab = await engine().open(made.link, {...desktop, starts: false});
+      await tab.until('name');
+      const give = async (name, starts = true) => {
+        await tab.evaluate(() => {
+          document.getElementById('student-name').value = '';
+        });
+        await tab.focus('#student-name');
+        await tab.typeText(name);
+        await tab.press('Enter');
+        if (starts) {
+          await tab.until('try');
+        }
+      };
+      await give('\u0130pek O\u2019Brien');
+      const first = await readTry(tab);
+      const {blanks} = expectedBlanks(first.numbers.split(',').join(' '), made.settings.level);
+      assert.ok(blanks.length >= 2, first.numbers);
+      assert.equal((await write(tab, blanks[0].value)).result, 'right');
+      const slip = String(BigInt(blanks[1].value) + 1n);
+      assert.equal((await write(tab, slip)).result, 'wrong');
+      // A reload, then the name: the same sheet, its first figure written
+      // and right, the slip marked with its hint, the focus on it.
+      await tab.reload('name');
+      // The name typed another way (a straight apostrophe, a dotless
+      // capital I): the same student.
+      await give('ipek  O\'BRIEN');
+      const back = await readTry(tab);
+      assert.equal(back.title, first.title);
+      assert.deepEqual(back.blanks.slice(0, 2).map(({value, result, readOnly}) => ({value, result, readOnly})),
+        [{value: blanks[0].value, result: 'right', readOnly: true}, {value: slip, result: 'wrong', readOnly: false}]);
+      assert.match(back.blanks[1].hint ?? '', /^Not yet\. /);
+      assert.equal(back.focused, 1, 'the focus is not on the blank left with its slip');
+      assert.match(await tab.evaluate(() => document.getElementById('status').textContent),
+        /^ipek O'BRIEN\u2019s class set, where you left it: exercise 1 of 2\./);
+      await clearFocused(tab);
+      assert.equal((await write(tab, blanks[1].value)).result, 'right');
+      for (const blank of blanks.slice(2)) {
+        assert.equal((await write(tab, blank.value)).result, 'right');
+      }
+      assert.equal(await tab.until('tried'), 'tried');
+      // Leave the set, in place of Run again: back to the name, told that
+      // the work is kept; the name goes on at exercise 2.
+      assert.deepEqual(await tab.evaluate(() => ['again', 'leave-set', 'next-exercise']
+        .filter((id) => !document.getElementById(id).hidden)), ['leave-set', 'next-exercise']);
+      await tab.click('#leave-set');
+      await tab.until('name');
+      assert.match(await tab.evaluate(() => document.getElementById('class-left').textContent),
+        /^Your work on the set is kept on this device/);
+      assert.equal(await tab.evaluate(() => document.activeElement.id), 'student-name');
+      await give('IPEK O\u2019BRIEN');
+      assert.match((await readTry(tab)).title, /^Exercise 2 of 2: /);
+      await tab.reload('name');
+      await give('\u0130pek O\u2019Brien');
+      const rest = await workSet(tab, null, {settings: {...made.settings, count: 1}, name: '\u0130pek O\u2019Brien'});
+      assert.match(flat(rest.words), /Exercise 1: .*1 at the second\. Slips: /, 'the slip before the reload is lost');
+      assert.match(flat(rest.words), /Exercise 2: .*right at the first try\./);
+      // Begun again and worked all right, the set's result is still the one
+      // first worked.
+      await tab.reload('name');
+      await give('\u0130PEK O\'Brien', false);
+      assert.deepEqual(await keptFor(tab), [rest.code]);
+      await tab.click('#kept-results .start-again');
+      const again = await workSet(tab, null, {name: '\u0130PEK O\'Brien'});
+      assert.match(flat(again.words), /Exercise 1: .*1 at the second\. Slips: /, 'a round begun again wipes the slip');
+      await tab.close();
+    });
+
     check('the key for both names: each student\'s exercises, each sheet the program\'s, each answer exact; ' +
       'printed a student a page', async (t) => {
       assert.ok(made.codes.grace, 'the students did not work their sets');
@@ -477,6 +557,15 @@ for (const name of engineNames) {
       await tab.click('#class-key-button');
       assert.ok(await tab.eventually(() => /List the names first/.test(document.getElementById('names-note').textContent)));
       assert.equal(await tab.evaluate(() => document.activeElement.id), 'names');
+      // A name too long for a student's box is refused on the list too.
+      await tab.evaluate(() => {
+        document.getElementById('names').value = 'Ada Lovelace\nAda Augusta King, Countess of Lovelace, daughter of ' +
+          'Lord Byron\n';
+      });
+      await tab.click('#class-key-button');
+      assert.ok(await tab.eventually(() => document.getElementById('names-note').textContent ===
+        'Line 2: A name of at most 60 characters, please: this one has 62.'));
+      assert.equal(await tab.evaluate(() => document.querySelector('#class-key')), null);
       await tab.evaluate(() => {
         document.getElementById('names').value = 'Ada Lovelace\n\ngrace  hopper\nADA LOVELACE\n';
       });

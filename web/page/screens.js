@@ -111,3 +111,15 @@ export function runAgain() {
     lineDiscipline.startNext();
   }
 }
+
+// Leave the set, under a class set's try sheets: back to its name screen,
+// saying what became of the work.
+export function leaveSet() {
+  const route = router.route();
+  screens[state.screen()].leave();
+  if (route.kind === 'class') {
+    student.left(route.link);
+  } else {
+    follow(route);
+  }
+}

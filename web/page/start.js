@@ -18,6 +18,7 @@ import * as view from './view/view.js';
 const send = byId('send');
 
 runEnd.again.addEventListener('click', screens.runAgain);
+runEnd.leaveSet.addEventListener('click', screens.leaveSet);
 
 // Send keeps the focus (and an on-screen keyboard) on the line: a tap or
 // a click never takes it, and Send reached by keyboard gives it back, so

@@ -1,17 +1,27 @@
 // A class link, as a student meets it (#class=SEED&count=5&...): first
 // the name (input#student-name), and nothing else of the sheet until it is
 // given; then the student's own set, made from the link's seed and the
-// name, as try sheets at the class's level, bound.  Results handed in
+// name, as try sheets at the class's level, bound, kept on the device as
+// it is worked and gone on with where it was left.  Results handed in
 // before on this device are shown under the name.
 
-import {plainName, shownName, studentSet} from '../common/class/draw.js';
+import {nameTooLong, plainName, shownName, studentSet} from '../common/class/draw.js';
+import {keptAs} from '../common/class/settings.js';
 import {byId} from '../elements.js';
 import * as state from '../state.js';
-import {onTried, openSet} from '../try/set.js';
+import {store} from '../store.js';
+import {onTried, onTrying, openSet} from '../try/set.js';
 import * as runEnd from '../view/run-end.js';
 import {classResult, keptResults, resultElement} from './result.js';
 
-/** @typedef {import('../common/class/settings.js').ClassSettings} ClassSettings */
+/**
+ * @typedef {import('../common/class/settings.js').ClassSettings} ClassSettings
+ * @typedef {import('../common/try/tried.js').Tried} Tried
+ * @typedef {import('../try/set.js').Trying} Trying
+ * @typedef {{name: string, index: number, round: (Tried | null)[], first: (Tried | null)[],
+ *   trying: Trying | null}} Work a student's class set as worked (common/store/records.js's
+ *   class-work)
+ */
 
 const section = byId('class-start');
 const about = byId('class-about');
@@ -19,19 +29,65 @@ const form = /** @type {HTMLFormElement} */ (byId('name-form'));
 const nameBox = /** @type {HTMLInputElement} */ (byId('student-name'));
 const problem = byId('name-problem');
 const kept = byId('kept-results');
+const leftLine = byId('class-left');
 
 /** @type {ClassSettings | null} */
 let shown = null;
 
-// The class set being worked on this page, and each of its sheets as it
-// was tried.
-/** @type {{policy: import('../try/records.js').SetPolicy, tried: (import('../common/try/tried.js').Tried | null)[]} | null} */
+// The class set being worked on this page: its work, kept on the device
+// as each figure is judged, and whether the device kept it last time.
+/** @type {{policy: import('../try/records.js').SetPolicy, settings: ClassSettings, work: Work, kept: boolean} | null} */
 let handingIn = null;
-onTried((tried, where) => {
+onTrying((trying, where) => {
   if (handingIn && where.policy === handingIn.policy) {
-    handingIn.tried[where.index] = tried;
+    handingIn.work.index = where.index;
+    handingIn.work.trying = trying;
+    keepWork(handingIn);
   }
 });
+// A sheet tried: the round's, and the first try of each exercise, which
+// the result keeps whatever comes after (a reload, the set begun again).
+onTried((tried, where) => {
+  if (handingIn && where.policy === handingIn.policy) {
+    const work = handingIn.work;
+    work.round[where.index] = tried;
+    if (!work.first[where.index]) {
+      work.first[where.index] = tried;
+    }
+    work.index = where.index + 1;
+    work.trying = null;
+    keepWork(handingIn);
+  }
+});
+
+// The work kept on this device for the class: a student's by name.
+/** @param {ClassSettings} settings */
+function keptWork(settings) {
+  return /** @type {Work[]} */ (store.read('class-work', keptAs(settings)).data);
+}
+
+/** @param {{settings: ClassSettings, work: Work, kept: boolean}} set */
+function keepWork(set) {
+  const others = keptWork(set.settings).filter((each) => each.name !== set.work.name);
+  set.kept = store.write('class-work', keptAs(set.settings), [...others, set.work]);
+}
+
+// A student's work on the set, where it was left (or none yet), as long
+// as the set.
+/**
+ * @param {ClassSettings} settings
+ * @param {string} name
+ * @returns {Work}
+ */
+function workOf(settings, name) {
+  const found = keptWork(settings).find((each) => each.name === plainName(name));
+  /** @param {(Tried | null)[]} list */
+  const whole = (list) => Array.from({length: settings.count}, (_, i) => list[i] ?? null);
+  if (!found || found.index > settings.count) {
+    return {name: plainName(name), index: 0, round: whole([]), first: whole([]), trying: null};
+  }
+  return {...found, round: whole(found.round), first: whole(found.first)};
+}
 
 form.addEventListener('submit', (event) => {
   event.preventDefault();
@@ -41,6 +97,13 @@ form.addEventListener('submit', (event) => {
   const name = shownName(nameBox.value);
   if (name === '') {
     problem.textContent = 'Type your name first, as your teacher knows it: it gives you your own numbers.';
+    nameBox.setAttribute('aria-invalid', 'true');
+    nameBox.focus();
+    return;
+  }
+  const tooLong = nameTooLong(name);
+  if (tooLong) {
+    problem.textContent = tooLong + ' Type it as it is on your teacher\u2019s list.';
     nameBox.setAttribute('aria-invalid', 'true');
     nameBox.focus();
     return;
@@ -55,30 +118,51 @@ form.addEventListener('submit', (event) => {
   // A result this student handed in before on this device is shown to
   // them alone, once their own name is given, with the set to start again.
   const own = keptResults(settings).filter((each) => plainName(each.name) === plainName(name));
-  if (own.length > 0) {
-    showKept(own, name, () => begin(settings, name, set));
+  const work = workOf(settings, name);
+  const inProgress = work.index > 0 && work.index < set.length || work.trying !== null;
+  /** @type {Work} */
+  const anew = {...work, index: 0, round: set.map(() => null), trying: null};
+  if (own.length > 0 && !inProgress) {
+    showKept(own, name, () => begin(settings, name, set, anew));
     return;
   }
-  begin(settings, name, set);
+  begin(settings, name, set, inProgress ? work : anew);
 });
 
-// A student's own set begun: bound to the class's level, with no way out
-// of the set but Run again, and its result to hand in at its end, from
-// each sheet tried as it was told.
+// A student's own set begun, or gone on with where it was left: bound to
+// the class's level, with no way out of the set but Leave the set, and
+// its result to hand in at its end, from each exercise's first try.
 /**
  * @param {ClassSettings} settings
  * @param {string} name
  * @param {string[][]} set
+ * @param {Work} work
  */
-function begin(settings, name, set) {
+function begin(settings, name, set, work) {
   leave();
-  /** @type {(import('../common/try/tried.js').Tried | null)[]} */
-  const tried = set.map(() => null);
+  const again = work.first.some((each) => each !== null);
+  const goesOn = work.index > 0 || work.trying !== null;
+  const note = goesOn ? name + '\u2019s class set, where you left it: exercise ' + (work.index + 1) + ' of ' +
+    set.length + '.' : again ? name + '\u2019s class set again: your result keeps each exercise as you first ' +
+    'worked it.' : name + '\u2019s class set.';
   /** @type {import('../try/records.js').SetPolicy} */
-  const policy = {bound: true, note: name + '\u2019s class set.', leavesFreely: false, name,
-    end: (exercises) => classResult(settings, name, exercises.map((text, i) => ({text, tried: tried[i]})))};
-  handingIn = {policy, tried};
-  openSet(set, settings.level, policy);
+  const policy = {bound: true, note, leavesFreely: false, name,
+    end: (exercises) => classResult(settings, name, exercises.map((text, i) => ({text, tried: work.first[i]})))};
+  handingIn = {policy, settings, work, kept: true};
+  openSet(set, settings.level, policy, {index: work.index, tried: work.round, trying: work.trying});
+}
+
+// Leave the set: back to the name, which the work is kept for where the
+// device keeps it.
+/** @param {{settings: ClassSettings} | {broken: true}} link */
+export function left(link) {
+  const kept = handingIn?.kept ?? false;
+  handingIn = null;
+  open(link);
+  leftLine.textContent = kept ? 'Your work on the set is kept on this device: type your name to go on where you ' +
+    'left it.' : 'This browser keeps nothing for this page, so your work on the set is not kept.';
+  leftLine.hidden = false;
+  runEnd.say(leftLine.textContent);
 }
 
 // A student's own kept results, with Start the set again (again()).
@@ -109,6 +193,7 @@ export function open(link) {
   nameBox.removeAttribute('aria-invalid');
   kept.replaceChildren();
   kept.hidden = true;
+  leftLine.hidden = true;
   state.show('name');
   runEnd.showAgainAlone();
   if (!('settings' in link)) {

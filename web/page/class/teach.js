@@ -4,7 +4,7 @@
 // the class table of the results handed in.  The page's address keeps the
 // class (#teach=SEED&...), so that a reload comes back to it.
 
-import {studentSet} from '../common/class/draw.js';
+import {nameTooLong, shownName, studentSet} from '../common/class/draw.js';
 import {defaults, poorRange, problemsIn, seedFrom} from '../common/class/settings.js';
 import {byId} from '../elements.js';
 import * as router from '../router.js';
@@ -143,11 +143,16 @@ byId('copy-class-link').addEventListener('click', () => {
   copyText(classLink.href, {note: linkNote, what: 'Link'});
 });
 
-// The names listed, or null with why, said beside the buttons.
+// The names listed, or null with why, said beside the buttons: a name
+// too long for a student's name box is refused as it would be there.
 function names() {
   const listed = namesIn(namesBox.value);
-  if (listed.length === 0) {
-    namesNote.textContent = 'List the names first, one a line.';
+  const tooLong = namesBox.value.split('\n').map((line, i) => ({i, why: nameTooLong(shownName(line))}))
+    .find((each) => each.why !== null);
+  const why = listed.length === 0 ? 'List the names first, one a line.'
+    : tooLong ? 'Line ' + (tooLong.i + 1) + ': ' + tooLong.why : null;
+  if (why) {
+    namesNote.textContent = why;
     namesBox.focus();
     return null;
   }

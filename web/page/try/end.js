@@ -136,7 +136,7 @@ export function finished(set, attempt, refused, said, clean, last) {
     });
   } else {
     runEnd.say('This exercise could not be tried.');
-    (lastOfSet ? runEnd.again : runEnd.tryButtons.nextExercise).focus();
+    (lastOfSet ? runEnd.wayOut() : runEnd.tryButtons.nextExercise).focus();
     speech.speak(refused + (summaries.length ? ' ' + summaries[0] : ''));
   }
 }

@@ -58,6 +58,29 @@ export function onTried(listener) {
   triedListeners.push(listener);
 }
 
+/**
+ * @typedef {{tries: import('../common/try/outcome.js').Try[][], typed: string[][]}} Trying a sheet's
+ *   tries so far: each blank's, in order, and the figures judged in it
+ * @type {((trying: Trying, set: TriedIn) => void)[]}
+ */
+const tryingListeners = [];
+
+// listener(trying, set) each time a figure is judged on a try sheet: its
+// tries so far, as plain data, and in which set.
+/** @param {(trying: Trying, set: TriedIn) => void} listener */
+export function onTrying(listener) {
+  tryingListeners.push(listener);
+}
+
+writing.onJudged((written) => {
+  const current = currentSet;
+  if (current && written === attempt) {
+    /** @type {Trying} */
+    const trying = {tries: written.outcomes.map((each) => [...each]), typed: written.typed.map((each) => [...each])};
+    tryingListeners.forEach((listener) => listener(trying, {policy: current.policy, index: current.index}));
+  }
+});
+
 writing.onDone((written, last) => {
   const current = currentSet;
   if (current && written === attempt) {
@@ -86,20 +109,33 @@ function modelOf(each) {
 /** @type {SetPolicy} */
 const freeSet = {bound: false, note: '', leavesFreely: true, name: '', end: null};
 
+// Where a set is begun: at its first exercise, or where it was left (a
+// class set's, kept on the device): at an exercise, each one before it as
+// it was tried, and the sheet's tries so far.
+/**
+ * @typedef {{index: number, tried: (Tried | null)[], trying: Trying | null}} From
+ * @type {From}
+ */
+const atStart = {index: 0, tried: [], trying: null};
+
 /**
  * @param {Exercise[]} exercises
  * @param {number} level
  * @param {SetPolicy} [policy]
+ * @param {From} [from]
  */
-function begin(exercises, level, policy = freeSet) {
+function begin(exercises, level, policy = freeSet, from = atStart) {
+  exercises.forEach((each, i) => {
+    each.tried = from.tried[i] ?? null;
+  });
   /** @type {TrySet} */
-  const mine = {exercises, index: 0, level, policy};
+  const mine = {exercises, index: from.index, level, policy};
   currentSet = mine;
   state.show('try', 'making');
   prepare(exercises).then(() => {
     if (currentSet === mine) {
       printable(mine, modelOf, refusal, {student: policy.name});
-      show(mine);
+      show(mine, from.trying);
     }
   }, (error) => {
     if (currentSet === mine) {
@@ -109,9 +145,13 @@ function begin(exercises, level, policy = freeSet) {
   });
 }
 
-// The exercise at the set's index, as a try sheet at the set's level.
-/** @param {TrySet} current */
-function show(current) {
+// The exercise at the set's index, as a try sheet at the set's level;
+// where it was left, its tries so far put back.
+/**
+ * @param {TrySet} current
+ * @param {Trying | null} [trying]
+ */
+function show(current, trying = null) {
   const each = current.exercises[current.index];
   const model = modelOf(each);
   const section = document.createElement('section');
@@ -164,8 +204,13 @@ function show(current) {
   runEnd.showTryControls(false, null, policy.leavesFreely);
   runEnd.say(policy.note);
   const blanks = model.blanks.length;
-  writing.openNextBlank(mine, titleWords + ', level ' + current.level + ': ' + blanks +
-    (blanks === 1 ? ' blank' : ' blanks') + '. Write each figure and press Enter.');
+  const start = titleWords + ', level ' + current.level + ': ' + blanks + (blanks === 1 ? ' blank' : ' blanks') +
+    '. Write each figure and press Enter.';
+  if (trying) {
+    writing.resume(mine, trying, start);
+  } else {
+    writing.openNextBlank(mine, start);
+  }
 }
 
 // Changing the level starts the same exercise again with that level's
@@ -229,16 +274,17 @@ export function openLink(found) {
 }
 
 // A set of its own kind (a class's), at a level, its policy saying what it
-// is bound to, offers and does at its end.
+// is bound to, offers and does at its end; begun where it was left.
 /**
  * @param {string[][]} set
  * @param {number} level
  * @param {SetPolicy} policy
+ * @param {From} [from] where it was left
  */
-export function openSet(set, level, policy) {
+export function openSet(set, level, policy, from = atStart) {
   leave();
   runs.leave();
-  begin(set.map((numbers) => exercise(numbers.join(' '), numbers)), level, policy);
+  begin(set.map((numbers) => exercise(numbers.join(' '), numbers)), level, policy, from);
 }
 
 // A try sheet on the finished run's numbers: its sheet is withheld, not
@@ -296,5 +342,5 @@ export function focus() {
     return;
   }
   const target = attempt.ended ? attempt.summaryLine : attempt.inputs[attempt.current];
-  (target || runEnd.again).focus();
+  (target || runEnd.wayOut()).focus();
 }

@@ -22,6 +22,8 @@ import {markBox} from './sheet-view.js';
 let whenDone = () => {};
 /** @type {(attempt: Attempt) => void} */
 let whenSent = () => {};
+/** @type {(attempt: Attempt) => void} */
+let whenJudged = () => {};
 
 // done(attempt, last) once an attempt's every blank is written; last: how
 // the last one was judged, to be spoken first.
@@ -35,6 +37,14 @@ export function onDone(done) {
 /** @param {(attempt: Attempt) => void} sent */
 export function onSent(sent) {
   whenSent = sent;
+}
+
+// judged(attempt) each time a figure is judged, once its try is in the
+// attempt's outcomes and typed figures: what keeps a set's work as it
+// happens hears it.
+/** @param {(attempt: Attempt) => void} judged */
+export function onJudged(judged) {
+  whenJudged = judged;
 }
 
 // A blank's figure is sent with Enter, or with Check (sendWritten).
@@ -195,6 +205,15 @@ function written(attempt, index, words, now) {
 }
 
 /**
+ * @param {import('../common/try/model.js').Blank} blank
+ * @param {string} figure
+ * @param {string} outcome
+ */
+function readBackOf(blank, figure, outcome) {
+  return figureName(blank) + ': ' + figure + ', ' + outcome;
+}
+
+/**
  * @param {Attempt} attempt
  * @param {number} index
  * @param {'right' | 'wrong' | 'shown'} result
@@ -233,6 +252,10 @@ function send(attempt, input) {
   attempt.typed[index].push(typed);
   const outcomes = attempt.outcomes[index];
   outcomes.push(verdict.result);
+  if (verdict.result === 'wrong' && outcomes.length > 1) {
+    outcomes.push('shown');
+  }
+  whenJudged(attempt);
   let said;
   let shownWords;
   let outcome;
@@ -252,12 +275,11 @@ function send(attempt, input) {
     mark(attempt, index, 'shown');
     input.readOnly = true;
     keepInView.follow(null);
-    outcomes.push('shown');
     said = 'Shown: ' + worked(model, blank);
     shownWords = said;
     outcome = 'shown';
   }
-  const readBack = figureName(blank) + ': ' + input.value.trim() + ', ' + outcome;
+  const readBack = readBackOf(blank, input.value.trim(), outcome);
   attempt.current++;
   // Its description changes once the focus has left it: changed while it
   // has the focus, Orca in Chromium reads it out again.
@@ -290,4 +312,44 @@ function send(attempt, input) {
       judged();
     }
   });
+}
+
+// A sheet come back to as it was left (a class set's, kept on the device
+// as it was tried): each blank's tries, in order, put back as they were
+// judged, silently: its figure, its mark and its read-back, and a slip
+// not yet tried again with its hint, where the student goes on.  Then the
+// blank whose turn it is opens, said after before.
+/**
+ * @param {Attempt} attempt
+ * @param {{tries: import('../common/try/outcome.js').Try[][], typed: string[][]}} kept
+ * @param {string} before
+ */
+export function resume(attempt, kept, before) {
+  const model = /** @type {import('../common/try/model.js').TrySheet} */ (attempt.model);
+  for (const [index, blank] of model.blanks.entries()) {
+    const tries = kept.tries[index] ?? [];
+    const typed = kept.typed[index] ?? [];
+    if (tries.length === 0 || typed.length === 0) {
+      break;
+    }
+    attempt.outcomes[index] = [...tries];
+    attempt.typed[index] = [...typed];
+    attempt.judged[index] = typed[typed.length - 1];
+    const input = attempt.inputs[index];
+    const last = tries[tries.length - 1];
+    attempt.current = index;
+    if (last === 'wrong') {
+      input.value = typed[typed.length - 1];
+      mark(attempt, index, 'wrong');
+      tell(attempt, index, 'Not yet. ' + hint(model, blank), 'hint');
+      break;
+    }
+    input.value = last === 'shown' ? blank.value : typed[typed.length - 1];
+    mark(attempt, index, last);
+    input.readOnly = true;
+    const outcome = last === 'shown' ? 'shown' : tries.length === 1 ? 'right' : 'right at the second try';
+    written(attempt, index, readBackOf(blank, input.value.trim(), outcome), true);
+    attempt.current = index + 1;
+  }
+  openNextBlank(attempt, before);
 }

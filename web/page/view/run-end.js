@@ -9,6 +9,8 @@ import * as router from '../router.js';
 import * as state from '../state.js';
 
 export const again = /** @type {HTMLButtonElement} */ (byId('again'));
+// A class set's way out, in place of Run again: its work is kept.
+export const leaveSet = /** @type {HTMLButtonElement} */ (byId('leave-set'));
 const copy = byId('copy');
 const tryIt = byId('try');
 const linkControl = /** @type {HTMLAnchorElement} */ (byId('link'));
@@ -23,8 +25,8 @@ let sheetLink = '';
 // sheet's end offers next (Next level's level, or null).
 /** @type {Set<HTMLElement>} */
 const shown = new Set();
-/** @type {{nextExercise: boolean, nextLevel: number | null, newExercise: boolean}} */
-let offered = {nextExercise: false, nextLevel: null, newExercise: false};
+/** @type {{nextExercise: boolean, nextLevel: number | null, free: boolean}} */
+let offered = {nextExercise: false, nextLevel: null, free: true};
 
 // A control of the row shown or hidden, and held so.
 /**
@@ -144,18 +146,19 @@ export function focusAgain() {
   again.focus({preventScroll: true});
 }
 
-// A try sheet's controls: Run again always, New exercise but in a class
-// set (which it would leave); Next exercise where the set has more, Next
-// level with the level it opens.
+// A try sheet's controls: Run again and New exercise, or in a class set
+// (free false: a student leaves it only on purpose) Leave the set; Next
+// exercise where the set has more, Next level with the level it opens.
 /**
  * @param {boolean} nextExercise
  * @param {number | null} nextLevel
- * @param {boolean} [newExercise]
+ * @param {boolean} [free]
  */
-export function showTryControls(nextExercise, nextLevel, newExercise = true) {
-  offered = {nextExercise, nextLevel, newExercise};
-  put(again, true);
-  put(tryButtons.newExercise, newExercise);
+export function showTryControls(nextExercise, nextLevel, free = true) {
+  offered = {nextExercise, nextLevel, free};
+  put(again, free);
+  put(leaveSet, !free);
+  put(tryButtons.newExercise, free);
   put(tryButtons.nextExercise, nextExercise);
   put(tryButtons.nextLevel, nextLevel !== null);
   if (nextLevel !== null) {
@@ -175,10 +178,16 @@ export function showAgainAlone() {
 }
 
 export function hideTryControls() {
-  offered = {nextExercise: false, nextLevel: null, newExercise: false};
-  for (const button of Object.values(tryButtons)) {
+  offered = {nextExercise: false, nextLevel: null, free: true};
+  for (const button of [...Object.values(tryButtons), leaveSet]) {
     put(button, false);
   }
+}
+
+// The way out of the try sheet on the page: Run again, or a class set's
+// Leave the set.
+export function wayOut() {
+  return offered.free ? again : leaveSet;
 }
 
 // The row's controls now shown, for keeping the lowest in view.
@@ -192,7 +201,7 @@ export function shownControls() {
 export function focusNextTry() {
   const [next, name] = offered.nextLevel !== null ? [tryButtons.nextLevel, nextLevelWords(offered.nextLevel)]
     : offered.nextExercise ? [tryButtons.nextExercise, 'Next exercise'] : [tryButtons.newExercise, 'New exercise'];
-  const words = 'Try sheet done. Next: ' + name + ', or Run again.';
+  const words = 'Try sheet done. Next: ' + name + ', or ' + (offered.free ? 'Run again' : 'Leave the set') + '.';
   say(words);
   next.focus();
   return words;

@@ -9,7 +9,7 @@ import {summary} from '../try/judge.js';
 import {trySheet} from '../try/model.js';
 import {exerciseWords, figureName} from '../try/words.js';
 import {decode, encode} from './code.js';
-import {plainName, studentSet} from './draw.js';
+import {longestName, nameTooLong, plainName, randomFrom, studentSet} from './draw.js';
 import {outcomeOf} from '../try/outcome.js';
 import {addCodes, codeOutcome, codesIn, csvOf, rowOf, takenWords} from './results.js';
 import {alphabet, classFrom, classId, classLinkTo, defaults, poorRange, problemsIn, seedFrom} from './settings.js';
@@ -114,6 +114,47 @@ describe('each student\'s numbers', () => {
       sets.add(JSON.stringify(studentSet(settings, `Student ${i}`)));
     }
     assert.equal(sets.size, 300, 'two names of 300 share a set');
+  });
+
+  test('names that are one student as people type them fold alike; names plain already keep their numbers', () => {
+    const alike = [
+      ['O\u2019Brien', 'O\'Brien', 'o\u02bcbrien', 'O`Brien'],
+      ['\u0130pek', 'ipek', 'IPEK', '\u0130PEK'],
+      ['\u0130PEK YILMAZ', '\u0130pek Y\u0131lmaz', 'ipek yilmaz'],
+      ['Stefan Strau\u00df', 'STEFAN STRAUSS', 'Stefan Strauss', 'STEFAN STRAU\u1e9e'],
+      ['Jean\u2010Luc', 'Jean\u2013Luc', 'Jean-Luc', 'jean\u2212luc'],
+      ['\u201cBo\u201d Diddley', '"Bo" Diddley'],
+      ['\u03a3\u03bf\u03c6\u03bf\u03c2', '\u03c3\u03bf\u03c6\u03bf\u03c3', '\u03a3\u039f\u03a6\u039f\u03a3'],
+    ];
+    for (const names of alike) {
+      assert.deepEqual(names.map(plainName), names.map(() => plainName(names[0])), names.join(' / '));
+      assert.deepEqual(studentSet(settings, names[1]), studentSet(settings, names[0]), names.join(' / '));
+    }
+    for (const [one, other] of [['Jos\u00e9', 'Jose'], ['Ana', 'Ann'], ['\u0130pek', 'Ipe'], ['O\'Brien', 'OBrien']]) {
+      assert.notEqual(plainName(one), plainName(other), `${one} / ${other}`);
+    }
+    // The plain form that every set handed out so far was drawn from:
+    // names without the folded characters keep it, so their sets stay.
+    const before = (name) => name.replace(/[\uD800-\uDFFF]/gu, '\uFFFD').normalize('NFKC').replace(/\s+/g, ' ')
+      .replace(/\p{Cc}/gu, '').trim().toLowerCase().normalize('NFKC');
+    const random = randomFrom('names');
+    const letters = [...'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ\u00e0\u00e9\u00ef\u00f1\u00f6\u00c9\u00c7' +
+      '\u0106\u0161\u017d\u0142\u0410\u0416\u044f\u0451\u0391\u03a9\u03b1\u03c9\u05d0\u0627\u4e2d\ud55c\u3042 .-\''];
+    const names = ['Ada Lovelace', 'Grace Hopper', 'Alan Turing', 'Katherine Johnson', 'Mary Somerville', 'Quenby Tallowmere',
+      'Jos\u00e9 Garc\u00eda',
+      'JOS\u00c9 GARC\u00cdA', 'ada   LOVELACE', ...Array.from({length: 40}, (_, i) => `student ${i + 1}`),
+      ...Array.from({length: 500}, () => Array.from({length: 1 + Math.floor(random() * 20)},
+        () => letters[Math.floor(random() * letters.length)]).join(''))];
+    for (const name of names) {
+      assert.equal(plainName(name), before(name), JSON.stringify(name));
+    }
+  });
+
+  test('a name is never cut: one of more than the longest is refused, counted in characters', () => {
+    assert.equal(nameTooLong('a'.repeat(longestName)), null);
+    assert.equal(nameTooLong('\u{1F600}'.repeat(longestName)), null, 'a character beyond 16 bits counted twice');
+    assert.match(nameTooLong('a'.repeat(longestName + 1)) ?? '', new RegExp(`at most ${longestName} characters.*` +
+      `has ${longestName + 1}\\.`));
   });
 
   test('every exercise is within the ranges, worth working, and the program works it', () => {

@@ -6,13 +6,45 @@ import {poorIn} from '../try/exercises.js';
 
 /** @typedef {import('./settings.js').ClassSettings} ClassSettings */
 
+// What lower-casing leaves apart that is one name as people type it, in
+// the same form in every engine and with no locale: the apostrophes and
+// quotes a phone's keyboard curls, the dashes, the Turkish dotted capital
+// I (lower-cased to i and a combining dot) and dotless i, and the case
+// foldings of German sharp s and Greek final sigma.  A name with none of
+// them keeps the plain form it had before these were folded, and so its
+// numbers.
+/** @type {[RegExp, string][]} */
+const folds = [
+  [/[\u2018\u2019\u201A\u201B\u2032\u2035\u02B9\u02BC\u02BB\u0060\u00B4]/gu, '\''],
+  [/[\u201C\u201D\u201E\u201F\u2033\u2036\u00AB\u00BB]/gu, '"'],
+  [/[\u2010-\u2015\u2212\u2043\uFE58\uFE63]/gu, '-'],
+  [/i\u0307/gu, 'i'],
+  [/\u0131/gu, 'i'],
+  [/\u00DF/gu, 'ss'],
+  [/\u03C2/gu, '\u03C3'],
+];
+
 // A name as typed, made plain: trimmed, inner spaces one space, its
 // letters in one form (NFKC, as a phone's keyboard and a desktop's may
-// write an accent either way) and in lower case.  Two names are the same
-// student when their plain forms are the same.
+// write an accent either way), in lower case and with folds' characters
+// folded.  Two names are the same student when their plain forms are the
+// same.
 /** @param {string} name */
 export function plainName(name) {
-  return shownName(name).toLowerCase().normalize('NFKC');
+  const lower = shownName(name).toLowerCase().normalize('NFKC');
+  return folds.reduce((text, [found, one]) => text.replace(found, one), lower).toLowerCase().normalize('NFKC');
+}
+
+// The most characters a name may have, the same for a student's name box
+// and a teacher's list: a name is never cut, so a longer one is refused.
+export const longestName = 60;
+
+// Why a name (as shownName gives it) cannot be taken, or null.
+/** @param {string} name */
+export function nameTooLong(name) {
+  const length = [...name].length;
+  return length > longestName ? 'A name of at most ' + longestName + ' characters, please: this one has ' + length +
+    '.' : null;
 }
 
 // A name as the table and the result show it: trimmed, inner spaces one

@@ -3,13 +3,15 @@
 // of each earlier version becomes one of this version.  A new kind of
 // record, or a new version of one, is an entry here (store.js keeps them).
 
+import {isTried, isTrying} from '../try/tried.js';
+
 /**
  * @typedef {object} Kind
  * @property {number} version the version written now
  * @property {(data: unknown) => unknown} read the data, of this version, checked: what of it
  *   has the shape it must have (the whole items of a list), or null where nothing does
  * @property {((data: unknown) => unknown)[]} upgrades upgrades[v] makes data of version v
- *   into data of version v + 1
+ *   into data of version v + 1; a version with none was never written, and is not read
  * @property {unknown} empty what is read where nothing is kept
  */
 
@@ -27,7 +29,10 @@ function wholeItems(data, whole) {
 /** @param {unknown} data */
 const sameList = (data) => data;
 
-/** @type {Record<'class-table' | 'class-results', Kind>} */
+/** @param {unknown} list */
+const triedList = (list) => Array.isArray(list) && list.every((each) => each === null || isTried(each));
+
+/** @type {Record<'class-table' | 'class-results' | 'class-work', Kind>} */
 export const kinds = {
   // On a teacher's device: the result codes given to a class's table.
   'class-table': {
@@ -42,6 +47,19 @@ export const kinds = {
     read: (data) => wholeItems(data, (each) => typeof each?.code === 'string' && typeof each.name === 'string' &&
       typeof each.day === 'string' && Array.isArray(each.lines)),
     upgrades: [sameList],
+    empty: [],
+  },
+  // On a student's device: each student's class set as it is worked, kept
+  // as each figure is judged, so that a reload goes on where it was left
+  // and a result keeps each blank's first try.  name: the name made
+  // plain; index: the exercise to go on at; round: each exercise as tried
+  // since the set was last begun; first: as first tried, ever; trying:
+  // the sheet at at's tries so far, or null.
+  'class-work': {
+    version: 1,
+    read: (data) => wholeItems(data, (each) => typeof each?.name === 'string' && Number.isInteger(each.index) &&
+      each.index >= 0 && triedList(each.round) && triedList(each.first) && (each.trying === null || isTrying(each.trying))),
+    upgrades: [],
     empty: [],
   },
 };

@@ -96,7 +96,11 @@ function upgraded(how, text) {
     return undefined;
   }
   while (version < how.version) {
-    data = how.upgrades[version](data);
+    const upgrade = how.upgrades[version];
+    if (!upgrade) {
+      return undefined;
+    }
+    data = upgrade(data);
     version++;
   }
   return data;

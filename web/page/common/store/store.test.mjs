@@ -64,6 +64,28 @@ describe('the device store', () => {
     assert.deepEqual(store.read('class-results', 'S.1').data, [result]);
   });
 
+  test('a class set\'s work: whole entries read back, any part of another shape left out, a bare list unread', () => {
+    const tried = {numbers: {number: '7', power: '5', mod: '-221'}, level: 2,
+      blanks: [{key: '3.2', name: 'row 3, the remainder', outcome: 'second', typed: ['2401', '191']}]};
+    const work = {name: 'ada', index: 1, round: [tried, null], first: [tried, null],
+      trying: {tries: [['right'], ['wrong', 'wrong', 'shown'], []], typed: [['4'], ['5', '6'], []]}};
+    const kept = storage();
+    const store = makeStore(kinds, kept);
+    const broken = [
+      {...work, index: -1}, {...work, name: 7}, {...work, round: [{...tried, level: '2'}]},
+      {...work, first: [{...tried, numbers: {...tried.numbers, mod: '2e3'}}]},
+      {...work, first: [{...tried, blanks: [{...tried.blanks[0], outcome: 'right'}]}]},
+      {...work, trying: {tries: [['right', 'maybe']], typed: [['4']]}},
+      {...work, trying: {tries: [['right']], typed: []}},
+    ];
+    kept.texts.set('modpow-sheet.class-work.S.1', JSON.stringify({version: 1, data: [work, ...broken, {...work,
+      name: 'bo', trying: null}]}));
+    assert.deepEqual(store.read('class-work', 'S.1').data, [work, {...work, name: 'bo', trying: null}]);
+    // No page kept this kind bare: a bare list is another program's.
+    kept.texts.set('modpow-sheet.class-work.S.1', JSON.stringify([work]));
+    assert.deepEqual(store.read('class-work', 'S.1'), {data: [], kept: 'unreadable'});
+  });
+
   test('what cannot be read is read as nothing kept, and says so', () => {
     const cases = [
       ['not JSON', '{"version": 1, "data": [', 'unreadable'],

@@ -5,7 +5,7 @@
 // typed at each try.
 
 import {figure} from '../sheet/figures.js';
-import {outcomeOf, tally} from './outcome.js';
+import {outcomeOf, outcomes, tally} from './outcome.js';
 import {figureName, summaryWords} from './words.js';
 
 /**
@@ -51,4 +51,35 @@ export function triedWords(tried) {
   const {number, power, mod} = tried.numbers;
   return summaryWords({number: BigInt(number), power: BigInt(power), mod: BigInt(mod)}, tried.level,
     summaryOfTried(tried));
+}
+
+const tries = ['right', 'wrong', 'shown'];
+
+/**
+ * @param {unknown} value
+ * @param {(item: any) => boolean} each
+ */
+const listOf = (value, each) => Array.isArray(value) && value.every(each);
+
+// Whether a value kept on the device has a tried sheet's shape, and a
+// sheet's tries so far theirs (set.js's Trying), so that what a page
+// reads back is what it wrote.
+/**
+ * @param {any} value
+ * @returns {value is Tried}
+ */
+export function isTried(value) {
+  const numbers = value?.numbers;
+  return typeof numbers === 'object' && numbers !== null &&
+    ['number', 'power', 'mod'].every((name) => typeof numbers[name] === 'string' && /^-?\d+$/.test(numbers[name])) &&
+    Number.isInteger(value.level) && listOf(value.blanks, (blank) => typeof blank?.key === 'string' &&
+      typeof blank.name === 'string' && outcomes.includes(blank.outcome) &&
+      listOf(blank.typed, (typed) => typeof typed === 'string'));
+}
+
+/** @param {any} value */
+export function isTrying(value) {
+  return listOf(value?.tries, (each) => listOf(each, (one) => tries.includes(one))) &&
+    listOf(value.typed, (each) => listOf(each, (one) => typeof one === 'string')) &&
+    value.tries.length === value.typed.length;
 }
