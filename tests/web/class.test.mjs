@@ -271,8 +271,18 @@ for (const name of engineNames) {
         assert.deepEqual({...link.settings, seed: ''}, {seed: '', count: 2, number: [2, 40], power: [2, 63],
           mod: [3, 50], negative: true, level: 2});
         assert.ok(shown.link.startsWith(`${pageUrl}#class=`), shown.link);
-        // The teacher's address keeps the class, and no name is in either link.
-        assert.deepEqual(classFrom(shown.hash, 'teach'), link);
+        // The teacher's address keeps the class, and no name is in either
+        // link; it carries the teacher's part of the class, which the
+        // students' link does not: their link, made a teacher's address by
+        // its one word, opens another class.
+        const {teacher, ...asStudents} = classFrom(shown.hash, 'teach').settings;
+        assert.deepEqual({settings: asStudents}, link);
+        assert.ok(teacher && !shown.link.includes(teacher), shown.link);
+        const changed = classFrom(shown.link.slice(shown.link.indexOf('#')).replace('#class=', '#teach='), 'teach');
+        assert.notEqual(changed.settings.seed, link.settings.seed);
+        // Made from a file, the link is said to open on this computer only.
+        assert.equal(await tab.evaluate(() => document.getElementById('class-link-file').hidden), false,
+          'a class link of a file\'s address is not said to open on this device only');
         assert.equal(shown.problems, '');
         // The field put right is no longer marked invalid, and the link has
         // the focus; Copy link copies the students' link, not the teacher's
@@ -283,6 +293,7 @@ for (const name of engineNames) {
         await holdCopies(tab);
         assert.deepEqual(await copiedBy(tab, '#copy-class-link'), [shown.link]);
         made.link = shown.link;
+        made.teach = `${pageUrl}${shown.hash}`;
         made.settings = link.settings;
         // As a screen reader is given them (Chromium's tree): every control
         // of the teacher's page named, the class made.
@@ -551,7 +562,7 @@ for (const name of engineNames) {
     check('the key for both names: each student\'s exercises, each sheet the program\'s, each answer exact; ' +
       'printed a student a page', async (t) => {
       assert.ok(made.codes.grace, 'the students did not work their sets');
-      const teach = made.link.replace('#class=', '#teach=');
+      const teach = made.teach;
       const tab = await openTeach(teach);
       // No names yet: said, and the focus on the names box.
       await tab.click('#class-key-button');
@@ -621,7 +632,7 @@ for (const name of engineNames) {
     check('results handed in: both read into the table, a tampered code refused with why, a code again ' +
       'replacing its row; kept over a reload, downloaded, cleared', async () => {
       assert.ok(made.codes.grace, 'the students did not work their sets');
-      const teach = made.link.replace('#class=', '#teach=');
+      const teach = made.teach;
       let tab = await openTeach(teach, phone);
       // One letter changed, then two neighbours swapped.
       const code = made.codes.ada;
@@ -703,7 +714,8 @@ for (const name of engineNames) {
       assert.equal(lines.at(-1), '');
       assert.deepEqual(lines[0].split(','), ['Student', 'Date', 'Right at the first try', 'At the second', 'Shown',
         'Figures', 'Exercise 1', 'Exercise 1 right at the first try', 'Exercise 1 figures', 'Exercise 1 slips',
-        'Exercise 2', 'Exercise 2 right at the first try', 'Exercise 2 figures', 'Exercise 2 slips']);
+        'Exercise 2', 'Exercise 2 right at the first try', 'Exercise 2 figures', 'Exercise 2 slips', 'Result code',
+        'On the list']);
       const cells = lines.slice(1, -1).map(csvCells);
       const ownBlanks = (numbers) => numbers.map((each) => expectedBlanks(each.split(',').join(' '), 2).blanks.length);
       for (const [row, who, second, shown] of [[0, 'ada', 1, 0], [1, 'grace', 0, 0], [2, 'alan', 0, 1]]) {
@@ -714,6 +726,10 @@ for (const name of engineNames) {
         assert.deepEqual([cells[row][8], cells[row][12]], figures.map(String), `${who}'s figures`);
       }
       assert.deepEqual(cells.map((line) => line[0]), ['Ada Lovelace', 'Grace Hopper', 'Alan Turing']);
+      // Each student's code, so that the table can be read again from it;
+      // with no list of names, no name is marked off it.
+      assert.deepEqual(cells.map((line) => line.slice(14)), [[made.codes.ada, ''], [made.codes.grace, ''],
+        [made.codes.alan, '']]);
       // Printed, the table alone.
       const printed = await printedBy(tab, engine(), '#print-table');
       if (printed !== null) {
@@ -749,10 +765,55 @@ for (const name of engineNames) {
       await tab.close();
     });
 
+    check('the teacher\'s list of names kept with the class: the table names each student as the list does, marks ' +
+      'a name not on it and each listed student with no code yet; a class made again takes the list along',
+    async () => {
+      assert.ok(made.codes.grace, 'the students did not work their sets');
+      let tab = await openTeach(made.teach);
+      const list = 'ADA LOVELACE\ngrace hopper\nMary Somerville\n';
+      // As typing or a paste gives it: an input event.
+      const type = (text) => tab.evaluate((given) => {
+        const box = document.getElementById('names');
+        box.value = given;
+        box.dispatchEvent(new Event('input', {bubbles: true}));
+      }, text);
+      await type(list);
+      await tab.evaluate((codes) => {
+        document.getElementById('results').value = codes;
+      }, [made.codes.ada, made.codes.grace, made.codes.alan].join('\n'));
+      await tab.click('#add-results');
+      const rows = async () => {
+        assert.ok(await tab.eventually(() => document.querySelectorAll('#class-table tbody tr').length > 0));
+        return tab.evaluate(() => [...document.querySelectorAll('#class-table tbody tr')].map((row) =>
+          [row.querySelector('th').textContent, 'unlisted' in row.dataset, 'missing' in row.dataset,
+            row.querySelectorAll('td').length]));
+      };
+      const expected = [['ADA LOVELACE', false, false, 4], ['grace hopper', false, false, 4],
+        ['Mary Somerville', false, true, 1], ['Alan Turing (not on your list)', true, false, 4]];
+      assert.deepEqual(await rows(), expected);
+      assert.equal(await tab.evaluate(() => document.querySelector('#class-table tr[data-missing] td').textContent),
+        'No code yet.');
+      await tab.reload('teach');
+      assert.equal(await tab.evaluate(() => document.getElementById('names').value), list,
+        'the list is not kept with the class');
+      assert.deepEqual(await rows(), expected, 'after a reload');
+      // A class made again from the form: another class, the list along.
+      await tab.click('#class-form button[type="submit"]');
+      assert.ok(await tab.eventually((was) => location.href !== was, made.teach));
+      await tab.reload('teach');
+      assert.equal(await tab.evaluate(() => document.getElementById('names').value), list);
+      await tab.close();
+      // The class as the tests after this one find it: no list, no codes.
+      tab = await openTeach(made.teach);
+      await type('');
+      await tab.click('#clear-table');
+      await tab.close();
+    });
+
     check('a device that keeps nothing, or keeps what cannot be read: the table and the result say so, and go on',
       async () => {
         assert.ok(made.codes.grace, 'the students did not work their sets');
-        const teach = made.link.replace('#class=', '#teach=');
+        const teach = made.teach;
         const tab = await openTeach(teach);
         const note = () => tab.evaluate(() => document.getElementById('table-note').textContent);
         const rows = () => tab.evaluate(() => [...document.querySelectorAll('#class-table tbody tr')]

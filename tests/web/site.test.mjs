@@ -247,6 +247,8 @@ for (const name of engineNames) {
       await tab.until('teach');
       assert.ok(await tab.eventually(() => document.querySelector('#class-table thead th') !== null),
         'offline, the teacher\'s page has no table');
+      assert.equal(await tab.evaluate(() => document.getElementById('class-link-file').hidden), true,
+        'a served page says its class link is a file\'s address');
       // A server that takes the request and never answers: the kept page
       // answers after the worker's patience (3 s).
       server = await serve(root, [`--port=${port}`, '--stall']);

@@ -77,6 +77,12 @@ export function classLink(settings) {
   return classLinkTo(location.href, settings);
 }
 
+// Whether the page was opened from a file: its links then open on this
+// device only.
+export function fromFile() {
+  return location.protocol === 'file:';
+}
+
 // The teacher's page of a class, as this page's address: followed, the
 // page shows it, and a reload comes back to it.
 /** @param {ClassSettings} settings */

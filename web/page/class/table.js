@@ -1,10 +1,12 @@
 // For a teacher: the class table, read from the result codes the students
-// hand in (textarea#results), a row a student; kept in this browser's
-// local storage for the class, so that it is there after a reload; cleared,
-// printed, or downloaded as CSV for a gradebook.  Nothing is sent.
+// hand in (textarea#results), a row a student, named as the teacher's
+// list writes them, with the listed students who have no code yet and
+// the names not on the list marked; kept in this browser's local storage
+// for the class, so that it is there after a reload; cleared, printed, or
+// downloaded as CSV for a gradebook.  Nothing is sent.
 
 import {studentSet} from '../common/class/draw.js';
-import {addCodes, codesIn, csvOf, rowOf, takenWords} from '../common/class/results.js';
+import {addCodes, byList, codesIn, csvOf, rowOf, takenWords} from '../common/class/results.js';
 import {classId, keptAs} from '../common/class/settings.js';
 import {trySheet} from '../common/try/model.js';
 import {countWords, exerciseWords} from '../common/try/words.js';
@@ -24,6 +26,9 @@ const note = byId('table-note');
 
 /** @type {{settings: ClassSettings, rows: Row[]} | null} */
 let shown = null;
+// The teacher's list of names for the class on the page (teach.js's).
+/** @type {string[]} */
+let listed = [];
 
 // The codes kept for the class ([] where this browser keeps none), and
 // what the table's note says where it could not read them.
@@ -108,10 +113,20 @@ function draw() {
   }
   cell(head, 'th', 'Whole set').setAttribute('scope', 'col');
   table.tHead?.replaceChildren(head);
-  table.tBodies[0].replaceChildren(...rows.map((row) => {
+  table.tBodies[0].replaceChildren(...byList(rows, listed).map(({name, row, onList}) => {
     const line = document.createElement('tr');
-    line.dataset.student = row.student;
-    cell(line, 'th', row.student).setAttribute('scope', 'row');
+    line.dataset.student = name;
+    const head = cell(line, 'th', name);
+    head.setAttribute('scope', 'row');
+    if (!onList) {
+      line.dataset.unlisted = '';
+      head.append(' ', Object.assign(document.createElement('small'), {textContent: '(not on your list)'}));
+    }
+    if (!row) {
+      line.dataset.missing = '';
+      /** @type {HTMLTableCellElement} */ (cell(line, 'td', 'No code yet.')).colSpan = settings.count + 2;
+      return line;
+    }
     cell(line, 'td', row.day);
     for (const {words, done} of row.exercises) {
       const each = cell(line, 'td', countWords(done) + '.');
@@ -124,6 +139,13 @@ function draw() {
     return line;
   }));
   table.hidden = false;
+}
+
+// The teacher's list of names, as the table writes them (namesIn's).
+/** @param {string[]} names */
+export function listNames(names) {
+  listed = names;
+  draw();
 }
 
 // The table of a class, from the codes kept for it.
@@ -178,7 +200,7 @@ export function download() {
   if (!shown) {
     return;
   }
-  const blob = new Blob(['\ufeff' + csvOf(shown.rows, shown.settings.count)], {type: 'text/csv'});
+  const blob = new Blob(['\ufeff' + csvOf(shown.rows, shown.settings.count, listed)], {type: 'text/csv'});
   const link = document.createElement('a');
   link.href = URL.createObjectURL(blob);
   link.download = 'class-' + shown.settings.seed + '.csv';

@@ -5,10 +5,11 @@
 // class (#teach=SEED&...), so that a reload comes back to it.
 
 import {nameTooLong, shownName, studentSet} from '../common/class/draw.js';
-import {defaults, poorRange, problemsIn, seedFrom} from '../common/class/settings.js';
+import {defaults, keptAs, poorRange, problemsIn, seedOf, teacherPartFrom} from '../common/class/settings.js';
 import {byId} from '../elements.js';
 import * as router from '../router.js';
 import * as state from '../state.js';
+import {store} from '../store.js';
 import {copyText} from '../view/copy.js';
 import {printOnly} from '../view/print-only.js';
 import * as runEnd from '../view/run-end.js';
@@ -85,7 +86,8 @@ form.addEventListener('submit', (event) => {
   const found = problemsIn(chosen);
   invalid.forEach((each) => each.removeAttribute('aria-invalid'));
   invalid = [];
-  const seed = seedFrom(crypto.getRandomValues(new Uint32Array(2)));
+  const teacher = teacherPartFrom(crypto.getRandomValues(new Uint32Array(3)));
+  const seed = seedOf(teacher);
   if (found.length === 0 && !setsForAll({...chosen, seed})) {
     found.push(poorRange(chosen));
   }
@@ -100,7 +102,11 @@ form.addEventListener('submit', (event) => {
     return;
   }
   problems.textContent = '';
-  madeLink({...chosen, seed});
+  // The list typed so far goes with the class made from it.
+  if (namesBox.value.trim() !== '') {
+    store.write('class-names', keptAs({...chosen, seed}), namesBox.value.split('\n'));
+  }
+  madeLink({...chosen, seed, teacher});
 });
 
 // The teacher's page, its form at the defaults, or at a class's choices
@@ -122,8 +128,12 @@ export function open(settings) {
     return;
   }
   fill(settings);
+  namesBox.value = /** @type {string[]} */ (store.read('class-names', keptAs(settings)).data).join('\n');
+  namesUnkept = false;
+  table.listNames(namesIn(namesBox.value));
   classLink.href = router.classLink(settings);
   classLink.textContent = classLink.href;
+  byId('class-link-file').hidden = !router.fromFile();
   made.hidden = false;
   runEnd.say('Class link made: ' + settings.count + ' exercises each, at level ' + settings.level + '.');
   // The link takes the focus, so that a keyboard and a screen reader meet
@@ -141,6 +151,20 @@ export function onMade(made) {
 const linkNote = byId('class-link-note');
 byId('copy-class-link').addEventListener('click', () => {
   copyText(classLink.href, {note: linkNote, what: 'Link'});
+});
+
+// The list kept with the class as it is typed, and the table named by it.
+let namesUnkept = false;
+namesBox.addEventListener('input', () => {
+  if (!current) {
+    return;
+  }
+  const kept = store.write('class-names', keptAs(current), namesBox.value.split('\n'));
+  if (!kept && !namesUnkept) {
+    namesNote.textContent = 'This browser keeps nothing for this page: the list is gone on reload.';
+  }
+  namesUnkept = !kept;
+  table.listNames(namesIn(namesBox.value));
 });
 
 // The names listed, or null with why, said beside the buttons: a name

@@ -11,8 +11,9 @@ import {exerciseWords, figureName} from '../try/words.js';
 import {decode, encode} from './code.js';
 import {longestName, nameTooLong, plainName, randomFrom, studentSet} from './draw.js';
 import {outcomeOf} from '../try/outcome.js';
-import {addCodes, codeOutcome, codesIn, csvOf, rowOf, takenWords} from './results.js';
-import {alphabet, classFrom, classId, classLinkTo, defaults, poorRange, problemsIn, seedFrom} from './settings.js';
+import {addCodes, byList, codeOutcome, codesIn, csvOf, rowOf, takenWords} from './results.js';
+import {alphabet, classFrom, classId, classLinkTo, defaults, poorRange, problemsIn, seedOf, teacherPartFrom}
+  from './settings.js';
 
 const page = 'https://school.example/maths/modpow-sheet.html';
 const settings = {...defaults, seed: 'K7Q2M9XA4B', count: 4, level: 2};
@@ -29,6 +30,33 @@ describe('class links', () => {
       }
     }
     assert.equal(classFrom('#teach', 'teach'), null);
+  });
+
+  test('the teacher\'s address carries the teacher\'s part, not the seed: the students\' link, made a teacher\'s ' +
+    'address, is another class; a class made before keeps its addresses', () => {
+    const teacher = teacherPartFrom(new Uint32Array([0x12345, 0x6789a, 0xbcdef]));
+    const made = {...settings, seed: seedOf(teacher), teacher};
+    const teach = classLinkTo(page, made, 'teach');
+    const students = classLinkTo(page, made);
+    assert.ok(teach.startsWith(`${page}#teach=${teacher}&`), teach);
+    assert.ok(students.startsWith(`${page}#class=${made.seed}&`), students);
+    assert.notEqual(made.seed, teacher);
+    assert.deepEqual(classFrom(teach.slice(teach.indexOf('#')), 'teach'), {settings: made});
+    const forStudents = Object.fromEntries(Object.entries(made).filter(([key]) => key !== 'teacher'));
+    assert.deepEqual(classFrom(students.slice(students.indexOf('#'))), {settings: forStudents});
+    // One word changed in the students' link: a teacher's page, of a class
+    // whose seed and id are not the students'.
+    const changed = classFrom(students.slice(students.indexOf('#')).replace('#class=', '#teach='), 'teach');
+    assert.ok(changed && 'settings' in changed);
+    assert.notEqual(changed.settings.seed, made.seed);
+    assert.notEqual(classId(changed.settings), classId(made));
+    assert.notDeepEqual(studentSet(changed.settings, 'Ada Lovelace'), studentSet(made, 'Ada Lovelace'));
+    // Seeds differ for every part, in every place.
+    const seeds = new Set(Array.from({length: 200}, (_, i) => seedOf(teacherPartFrom(new Uint32Array([i, 7, 7])))));
+    assert.equal(seeds.size, 200);
+    // A class made before: its teacher's address carries the seed, and opens it.
+    const old = classLinkTo(page, settings, 'teach');
+    assert.deepEqual(classFrom(old.slice(old.indexOf('#')), 'teach'), {settings});
     assert.equal(classFrom('#try=3,5,7'), null);
   });
 
@@ -88,11 +116,11 @@ describe('class links', () => {
     }
   });
 
-  test('a seed is ten letters of the code alphabet, all its 50 bits used, and the class id follows every choice', () => {
-    const seed = seedFrom(new Uint32Array([0xffffffff, 0]));
-    assert.equal(seed, 'ZZZZZ00000');
-    assert.equal(seedFrom(new Uint32Array([1, 1 << 24])), '100000000G');
-    assert.ok([...seedFrom(new Uint32Array([123456789, 987654321]))].every((c) => alphabet.includes(c)));
+  test('a teacher\'s part is twelve letters of the code alphabet, all its 60 bits used, and the class id follows ' +
+    'every choice', () => {
+    assert.equal(teacherPartFrom(new Uint32Array([0xfffff, 0, 0xfffff])), 'ZZZZ0000ZZZZ');
+    assert.equal(teacherPartFrom(new Uint32Array([0, 31 << 15, 1])), '0000000Z1000');
+    assert.ok([...teacherPartFrom(new Uint32Array([123456789, 987654321, 5]))].every((c) => alphabet.includes(c)));
     const ids = new Set([settings, {...settings, seed: 'K7Q2M9XA4C'}, {...settings, level: 3},
       {...settings, negative: true}, {...settings, mod: [3, 41]}].map(classId));
     assert.equal(ids.size, 5);
@@ -385,6 +413,25 @@ describe('the class table', () => {
     assert.ok(lines[1].startsWith('"\'=HYPERLINK(""x"")",2027-01-02,'), lines[1]);
     assert.ok(lines[2].startsWith('"Smith, Jo",2027-01-02,'), lines[2]);
     assert.equal(lines[3], '');
+  });
+
+  test('by the teacher\'s list: each listed student in its order and as it writes them, with no code yet where ' +
+    'none came; names not on it after, marked; in the table and the CSV, with each code', () => {
+    const read = (code, decoded) => rowOf(code, id, exercisesOf, decoded);
+    const codes = [codeFor('Alan Turing'), codeFor('ADA LOVELACE'), codeFor('\u0130pek O\u2019Brien')];
+    const {rows} = addCodes([], codesIn(codes.join('\n')), read);
+    const listed = ['Ada Lovelace', 'Mary Somerville', 'ipek O\'Brien'];
+    assert.deepEqual(byList(rows, listed).map(({name, row, onList}) => [name, row?.code ?? null, onList]), [
+      ['Ada Lovelace', codes[1], true], ['Mary Somerville', null, true], ['ipek O\'Brien', codes[2], true],
+      ['Alan Turing', codes[0], false]]);
+    assert.deepEqual(byList(rows, []).map(({name, onList}) => [name, onList]),
+      [['Alan Turing', true], ['ADA LOVELACE', true], ['\u0130pek O\u2019Brien', true]]);
+    const lines = csvOf(rows, settings.count, listed).split('\r\n').map((line) => line.split(','));
+    assert.deepEqual(lines[0].slice(-2), ['Result code', 'On the list']);
+    assert.deepEqual(lines.slice(1, -1).map((line) => [line[0], line[line.length - 2], line[line.length - 1], line.length]), [
+      ['Ada Lovelace', codes[1], 'yes', lines[0].length], ['Mary Somerville', '', 'yes', lines[0].length],
+      ['ipek O\'Brien', codes[2], 'yes', lines[0].length], ['Alan Turing', codes[0], 'no', lines[0].length]]);
+    assert.ok(lines[2].slice(1, -1).every((each) => each === ''), 'a student with no code has figures');
   });
 
   test('every first character a spreadsheet would take for a formula is kept as text; others are not touched', () => {

@@ -176,20 +176,46 @@ function cell(value) {
   return /[",\n\r]/.test(text) ? '"' + text.replace(/"/g, '""') + '"' : text;
 }
 
-// The table as CSV, a line a student: name, date, the whole set's counts,
-// then each exercise's counts and slips.
+// The table as CSV, a line a student (by the teacher's list, where there
+// is one: a listed student with no code yet has a line with their name
+// alone): name, date, the whole set's counts, then each exercise's counts
+// and slips, the result code, so that the table can be read again from
+// the file, and whether the name is on the list.
 /**
  * @param {Row[]} rows
  * @param {number} count the class's exercises
+ * @param {string[]} [listed] the teacher's list of names, or none
  */
-export function csvOf(rows, count) {
+export function csvOf(rows, count, listed = []) {
   const head = ['Student', 'Date', 'Right at the first try', 'At the second', 'Shown', 'Figures'];
   for (let i = 1; i <= count; i++) {
     head.push('Exercise ' + i, 'Exercise ' + i + ' right at the first try', 'Exercise ' + i + ' figures',
       'Exercise ' + i + ' slips');
   }
-  const lines = rows.map((row) => [row.student, row.day, row.total.right, row.total.second, row.total.shown,
-    row.total.total, ...row.exercises.flatMap(({words, done}) => [words, done.right, done.total,
-      done.slips.join('; ')])]);
+  head.push('Result code', 'On the list');
+  const lines = byList(rows, listed).map(({name, row, onList}) => [name, ...row ? [row.day, row.total.right,
+    row.total.second, row.total.shown, row.total.total, ...row.exercises.flatMap(({words, done}) => [words, done.right,
+      done.total, done.slips.join('; ')]), row.code] : Array.from({length: 6 + 4 * count}, () => ''),
+  listed.length === 0 ? '' : onList ? 'yes' : 'no']);
   return [head, ...lines].map((line) => line.map(cell).join(',')).join('\r\n') + '\r\n';
+}
+
+// The table's rows by the teacher's list of names: each listed student in
+// the list's order, named as the list writes them, with their row or null
+// where no code has come; then the rows whose names are not on it
+// (onList false), named as the code does.  With no list, the rows as they
+// came, each onList.
+/**
+ * @param {Row[]} rows
+ * @param {string[]} listed the names as listed, each once (class-key.js's namesIn)
+ * @returns {{name: string, row: Row | null, onList: boolean}[]}
+ */
+export function byList(rows, listed) {
+  if (listed.length === 0) {
+    return rows.map((row) => ({name: row.student, row, onList: true}));
+  }
+  const plain = new Set(listed.map(plainName));
+  return [...listed.map((name) => ({name, row: rows.find((row) => row.plain === plainName(name)) ?? null,
+    onList: true})), ...rows.filter((row) => !plain.has(row.plain)).map((row) => ({name: row.student, row,
+    onList: false}))];
 }

@@ -2,11 +2,13 @@
 // ranges their numbers are drawn from, whether negative numbers and mods
 // come in, the level, and a seed, so that the same link always makes the
 // same class.  The class link (#class=SEED&count=5&...) is the students';
-// the teacher's page keeps the same choices in its own address
-// (#teach=SEED&...), so that a reload keeps the class.  Names are never in
-// a link.
+// the teacher's page keeps the same choices in its own address, with the
+// teacher's part of the class in place of the seed (#teach=PART&...), so
+// that a reload keeps the class and the students' link is not one word
+// from the answer key.  Names are never in a link.
 
 import {mostExercises} from '../links/exercise-link.js';
+import {randomFrom} from './draw.js';
 import {ranges} from '../try/exercises.js';
 
 /**
@@ -18,6 +20,9 @@ import {ranges} from '../try/exercises.js';
  * @property {[number, number]} mod the mod's size, least and most, never 0
  * @property {boolean} negative whether a number and a mod may each be negative
  * @property {number} level the try sheets' level, 1 to 4, bound
+ * @property {string} [teacher] the teacher's part of the class, which the teacher's address
+ *   carries in place of the seed and the seed is drawn from (a class made before there was one
+ *   has none: its teacher's address carries the seed)
  */
 
 // The largest size a number or a mod may be drawn at: the program's
@@ -65,10 +70,14 @@ export function problemsIn(choices) {
   return problems;
 }
 
-// The settings' text in a link, after its seed, always in one order.
-/** @param {ClassSettings} settings */
-function query(settings) {
-  return settings.seed + '&count=' + settings.count + '&number=' + settings.number.join('-') +
+// The settings' text in a link, after its seed (or the teacher's part),
+// always in one order.
+/**
+ * @param {ClassSettings} settings
+ * @param {string} [first]
+ */
+function query(settings, first = settings.seed) {
+  return first + '&count=' + settings.count + '&number=' + settings.number.join('-') +
     '&power=' + settings.power.join('-') + '&mod=' + settings.mod.join('-') +
     '&negative=' + (settings.negative ? 1 : 0) + '&level=' + settings.level;
 }
@@ -81,7 +90,39 @@ function query(settings) {
  * @param {'class' | 'teach'} [kind]
  */
 export function classLinkTo(href, settings, kind = 'class') {
-  return href.replace(/#.*$/, '') + '#' + kind + '=' + query(settings);
+  return href.replace(/#.*$/, '') + '#' + kind + '=' + query(settings, kind === 'teach' && settings.teacher ||
+    settings.seed);
+}
+
+// A teacher's part is as long as no seed was ever made (ten letters), so
+// that a teacher's address tells which it carries; a students' link's
+// seed, drawn from one, is as long, so that a students' link made a
+// teacher's address by changing its one word opens another class.
+const teacherLength = 12;
+
+// A new teacher's part, from random 32-bit words (three, from
+// crypto.getRandomValues in the page): twelve letters and digits of the
+// code alphabet, 60 bits.
+/** @param {Uint32Array} words */
+export function teacherPartFrom(words) {
+  let part = '';
+  for (let i = 0; i < teacherLength; i++) {
+    part += alphabet[words[Math.floor(i / 4)] >>> i % 4 * 5 & 31];
+  }
+  return part;
+}
+
+// The class's seed, drawn from the teacher's part: the students' link
+// carries it, and it does not give the part back (short of a search no
+// student makes: the page has no secret, and the help says so).
+/** @param {string} teacher */
+export function seedOf(teacher) {
+  const random = randomFrom('class seed\u0000' + teacher);
+  let seed = '';
+  for (let i = 0; i < teacherLength; i++) {
+    seed += alphabet[Math.floor(random() * 32)];
+  }
+  return seed;
 }
 
 // The class a fragment names: {settings} for a whole class link (or, with
@@ -102,8 +143,10 @@ export function classFrom(hash, kind = 'class') {
     return {broken: true};
   }
   const n = found.slice(2).map(Number);
+  const teacher = kind === 'teach' && found[1].length === teacherLength ? {seed: seedOf(found[1]), teacher: found[1]}
+    : {seed: found[1]};
   /** @type {ClassSettings} */
-  const settings = {seed: found[1], count: n[0], number: [n[1], n[2]], power: [n[3], n[4]], mod: [n[5], n[6]],
+  const settings = {...teacher, count: n[0], number: [n[1], n[2]], power: [n[3], n[4]], mod: [n[5], n[6]],
     negative: n[7] === 1, level: n[8]};
   return problemsIn(settings).length === 0 ? {settings} : {broken: true};
 }
@@ -117,17 +160,6 @@ export function classId(settings) {
     h = Math.imul(h ^ c.charCodeAt(0), 0x01000193);
   }
   return (h ^ h >>> 20) & 0xfffff;
-}
-
-// A new seed, from random 32-bit words (crypto.getRandomValues in the
-// page): ten letters and digits of the code alphabet, 50 bits.
-/** @param {Uint32Array} words at least two */
-export function seedFrom(words) {
-  let seed = '';
-  for (let i = 0; i < 10; i++) {
-    seed += alphabet[words[i < 5 ? 0 : 1] >>> i % 5 * 5 & 31];
-  }
-  return seed;
 }
 
 // The name a class's records are kept under on the device: its seed and

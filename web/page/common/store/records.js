@@ -32,7 +32,7 @@ const sameList = (data) => data;
 /** @param {unknown} list */
 const triedList = (list) => Array.isArray(list) && list.every((each) => each === null || isTried(each));
 
-/** @type {Record<'class-table' | 'class-results' | 'class-work', Kind>} */
+/** @type {Record<'class-table' | 'class-results' | 'class-work' | 'class-names', Kind>} */
 export const kinds = {
   // On a teacher's device: the result codes given to a class's table.
   'class-table': {
@@ -47,6 +47,14 @@ export const kinds = {
     read: (data) => wholeItems(data, (each) => typeof each?.code === 'string' && typeof each.name === 'string' &&
       typeof each.day === 'string' && Array.isArray(each.lines)),
     upgrades: [sameList],
+    empty: [],
+  },
+  // On a teacher's device: the class's list of names, as typed, a line
+  // each, for its key, its worksheets and its table.
+  'class-names': {
+    version: 1,
+    read: (data) => wholeItems(data, (line) => typeof line === 'string'),
+    upgrades: [],
     empty: [],
   },
   // On a student's device: each student's class set as it is worked, kept
