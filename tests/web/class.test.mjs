@@ -16,6 +16,7 @@ import {pathToFileURL} from 'node:url';
 
 import {studentSet} from '../../web/page/common/class/draw.js';
 import {encode} from '../../web/page/common/class/code.js';
+import {skillNames, skills} from '../../web/page/common/try/skills.js';
 import {classFrom, classId, classLinkTo} from '../../web/page/common/class/settings.js';
 import {residue} from '../../web/page/common/native-sheets.mjs';
 import {axeViolations, engineNames, pdfText, runNative, useEngine} from './driver/index.mjs';
@@ -50,6 +51,20 @@ function keyLines(numbers) {
     ...out.slice(from + 1).filter((line) => /\(mod -?\d+\)/.test(line)),
     `${base}^${power} (mod ${mod}) = ${residue(BigInt(number), BigInt(power), BigInt(mod))}`];
 }
+
+// The teacher's list of names typed (as typing or a paste gives it: an
+// input event), which names the table's rows.
+function typeNames(tab, text) {
+  return tab.evaluate((given) => {
+    const box = document.getElementById('names');
+    box.value = given;
+    box.dispatchEvent(new Event('input', {bubbles: true}));
+  }, text);
+}
+
+// A step's slips as the table names them: each skill slipped on, once,
+// in the sheet's order.
+const stepsOfBlanks = (blanks) => skills.filter((skill) => blanks.some((blank) => blank.skill === skill));
 
 // What the page tried to reach beyond itself: resources fetched, and
 // requests the page's policy refused.
@@ -385,7 +400,7 @@ for (const name of engineNames) {
       const ada = await workSet(tab, [1, 0], {name: 'Ada Lovelace'});
       made.numbers.ada = ada.numbers;
       made.codes.ada = ada.code;
-      assert.match(ada.code, /^[0-9A-HJKMNP-TV-Z]{20,}$/);
+      assert.match(ada.code, /^[0-9A-HJKMNP-TV-Z]{12,30}$/);
       made.day = await today(tab);
       assert.ok(ada.words.includes(`Ada Lovelace, ${made.day}`), ada.words);
       // The result names each exercise with its counts, as the set's summary does.
@@ -484,7 +499,7 @@ for (const name of engineNames) {
         await tab.typeText('Ada Lovelace');
         await tab.press('Enter');
         const ada = await workSet(tab, null, {settings: one, name: 'Ada Lovelace'});
-        assert.match(ada.code, /^[0-9A-HJKMNP-TV-Z]{20,}$/);
+        assert.match(ada.code, /^[0-9A-HJKMNP-TV-Z]{12,30}$/);
         assert.equal(await tab.evaluate(() => document.querySelector('main > .try .key-link')), null);
         await tab.close();
       });
@@ -634,6 +649,8 @@ for (const name of engineNames) {
       assert.ok(made.codes.grace, 'the students did not work their sets');
       const teach = made.teach;
       let tab = await openTeach(teach, phone);
+      // The teacher's list, which gives each short code its name.
+      await typeNames(tab, 'Ada Lovelace\nGrace Hopper\nAlan Turing');
       // One letter changed, then two neighbours swapped.
       const code = made.codes.ada;
       const at = code.length - 5;
@@ -656,7 +673,7 @@ for (const name of engineNames) {
         '3 codes added, 1 code already in the table.');
       const read = () => tab.evaluate(() => ({
         heads: [...document.querySelectorAll('#class-table thead th')].map((th) => [th.textContent, th.scope]),
-        rows: [...document.querySelectorAll('#class-table tbody tr[data-student]')].map((row) =>
+        rows: [...document.querySelectorAll('#class-table tbody tr[data-student]:not([data-missing])')].map((row) =>
           ({student: row.dataset.student, head: row.querySelector('th[scope="row"]')?.textContent,
             cells: [...row.querySelectorAll('td')].map((cell) => cell.textContent)})),
         alerts: [...document.querySelectorAll('[role="alert"]')].map((alert) => alert.textContent).join(' '),
@@ -667,12 +684,16 @@ for (const name of engineNames) {
       assert.deepEqual(table.rows.map((row) => [row.student, row.head]), [['Ada Lovelace', 'Ada Lovelace'],
         ['Grace Hopper', 'Grace Hopper'], ['Alan Turing', 'Alan Turing']]);
       assert.deepEqual(table.rows.map((row) => row.cells[0]), [made.day, made.day, made.day], 'the day handed in');
+      // Each exercise by its steps (the skills of the sheet), a slip by
+      // the step it was in.
       const alan = expectedBlanks(made.numbers.alan[0].split(',').join(' '), 2).blanks;
-      assert.match(table.rows[2].cells[1], new RegExp(`^${alan.length - 1} of ${alan.length} right at the first try, ` +
-        '1 shown\\. Slips: '));
+      const alanSteps = stepsOfBlanks(alan).length;
+      assert.equal(table.rows[2].cells[1], `${alanSteps - 1} of ${alanSteps} steps right at the first try, 1 shown. ` +
+        `Slips: ${skillNames[alan[1].skill]}.`);
       const ada = expectedBlanks(made.numbers.ada[1].split(',').join(' '), 2).blanks;
-      assert.match(table.rows[0].cells[2], new RegExp(`^${ada.length - 1} of ${ada.length} right at the first try, ` +
-        '1 at the second\\. Slips: the first product line, the first figure\\.$'));
+      const adaSteps = stepsOfBlanks(ada).length;
+      assert.equal(table.rows[0].cells[2], `${adaSteps - 1} of ${adaSteps} steps right at the first try, 1 at the ` +
+        `second. Slips: ${skillNames[ada[0].skill]}.`);
       assert.doesNotMatch(table.rows[1].cells.join(' '), /Slips|second|shown/);
       // A real table to a screen reader: its headers for columns and rows.
       if (tab.accessibleName && name === 'chromium') {
@@ -713,30 +734,32 @@ for (const name of engineNames) {
       const lines = new TextDecoder().decode(new Uint8Array(bytes.slice(3))).split('\r\n');
       assert.equal(lines.at(-1), '');
       assert.deepEqual(lines[0].split(','), ['Student', 'Date', 'Right at the first try', 'At the second', 'Shown',
-        'Figures', 'Exercise 1', 'Exercise 1 right at the first try', 'Exercise 1 figures', 'Exercise 1 slips',
-        'Exercise 2', 'Exercise 2 right at the first try', 'Exercise 2 figures', 'Exercise 2 slips', 'Result code',
+        'Out of', 'Exercise 1', 'Exercise 1 right at the first try', 'Exercise 1 out of', 'Exercise 1 slips',
+        'Exercise 2', 'Exercise 2 right at the first try', 'Exercise 2 out of', 'Exercise 2 slips', 'Result code',
         'On the list']);
       const cells = lines.slice(1, -1).map(csvCells);
-      const ownBlanks = (numbers) => numbers.map((each) => expectedBlanks(each.split(',').join(' '), 2).blanks.length);
+      const ownBlanks = (numbers) => numbers.map((each) => stepsOfBlanks(expectedBlanks(each.split(',').join(' '), 2)
+        .blanks).length);
       for (const [row, who, second, shown] of [[0, 'ada', 1, 0], [1, 'grace', 0, 0], [2, 'alan', 0, 1]]) {
         const figures = ownBlanks(made.numbers[who]);
         const total = figures[0] + figures[1];
         assert.deepEqual(cells[row].slice(1, 6).map(String), [made.day, String(total - second - shown), String(second),
           String(shown), String(total)], `${who}'s whole set`);
-        assert.deepEqual([cells[row][8], cells[row][12]], figures.map(String), `${who}'s figures`);
+        assert.deepEqual([cells[row][8], cells[row][12]], figures.map(String), `${who}'s steps`);
       }
       assert.deepEqual(cells.map((line) => line[0]), ['Ada Lovelace', 'Grace Hopper', 'Alan Turing']);
-      // Each student's code, so that the table can be read again from it;
-      // with no list of names, no name is marked off it.
-      assert.deepEqual(cells.map((line) => line.slice(14)), [[made.codes.ada, ''], [made.codes.grace, ''],
-        [made.codes.alan, '']]);
+      // Each student's code, so that the table can be read again from it,
+      // and each on the list.
+      assert.deepEqual(cells.map((line) => line.slice(14)), [[made.codes.ada, 'yes'], [made.codes.grace, 'yes'],
+        [made.codes.alan, 'yes']]);
       // Printed, the table alone.
       const printed = await printedBy(tab, engine(), '#print-table');
       if (printed !== null) {
         assert.match(flat(printed), /The class's results, kept in this browser Student Date Exercise 1 Exercise 2 Whole set/);
         // pdftotext lays the cells' wrapped lines side by side.
         assert.match(flat(printed), /Ada .*Lovelace.* Grace .*Hopper/);
-        assert.match(flat(printed).normalize('NFKC'), /Slips: the .*product line/);
+        assert.match(flat(printed).normalize('NFKC'), new RegExp(`Slips: the .*${skillNames[ada[0].skill]
+          .split(' ').pop()}`));
         assert.doesNotMatch(printed, /Make the class link|Result codes|Download CSV/);
       }
       // Kept over a reload; gone once cleared, and after a reload too.
@@ -771,16 +794,11 @@ for (const name of engineNames) {
       assert.ok(made.codes.grace, 'the students did not work their sets');
       let tab = await openTeach(made.teach);
       const list = 'ADA LOVELACE\ngrace hopper\nMary Somerville\n';
-      // As typing or a paste gives it: an input event.
-      const type = (text) => tab.evaluate((given) => {
-        const box = document.getElementById('names');
-        box.value = given;
-        box.dispatchEvent(new Event('input', {bubbles: true}));
-      }, text);
-      await type(list);
+      await typeNames(tab, list);
+      // Alan's result copied whole: it gives his name, which is not listed.
       await tab.evaluate((codes) => {
         document.getElementById('results').value = codes;
-      }, [made.codes.ada, made.codes.grace, made.codes.alan].join('\n'));
+      }, [made.codes.ada, made.codes.grace, made.copied.alan].join('\n'));
       await tab.click('#add-results');
       const rows = async () => {
         assert.ok(await tab.eventually(() => document.querySelectorAll('#class-table tbody tr').length > 0));
@@ -805,7 +823,7 @@ for (const name of engineNames) {
       await tab.close();
       // The class as the tests after this one find it: no list, no codes.
       tab = await openTeach(made.teach);
-      await type('');
+      await typeNames(tab, '');
       await tab.click('#clear-table');
       await tab.close();
     });
@@ -815,8 +833,10 @@ for (const name of engineNames) {
         assert.ok(made.codes.grace, 'the students did not work their sets');
         const teach = made.teach;
         const tab = await openTeach(teach);
+        await typeNames(tab, 'Ada Lovelace\nGrace Hopper');
         const note = () => tab.evaluate(() => document.getElementById('table-note').textContent);
-        const rows = () => tab.evaluate(() => [...document.querySelectorAll('#class-table tbody tr')]
+        // The rows of codes (a listed student with none has a row too).
+        const rows = () => tab.evaluate(() => [...document.querySelectorAll('#class-table tbody tr:not([data-missing])')]
           .map((row) => row.dataset.student));
         // What is kept for the table cut short: read as nothing, and said.
         await tab.evaluate(() => {

@@ -395,7 +395,11 @@ for (const name of ['firefox', 'chromium']) {
       await page(() => document.activeElement?.blur());
       tab.goto(classLinkTo(base, classSettings, 'teach')).catch(() => {});
       await untilPage(() => document.body.dataset.state === 'teach', 'the teacher\'s page');
+      // The teacher's list names the student whose check the code carries.
       await page((given) => {
+        const names = document.getElementById('names');
+        names.value = 'Ada';
+        names.dispatchEvent(new Event('input', {bubbles: true}));
         document.getElementById('results').value = given;
         document.getElementById('add-results').focus();
       }, code);

@@ -4,6 +4,7 @@
 // that has the focus, as a student writes it.
 import {readSheet} from '../../web/page/common/sheet/read.js';
 import {nextLevelOf, shownAt, trySheet} from '../../web/page/common/try/model.js';
+import {skillOf} from '../../web/page/common/try/skills.js';
 import {runNative} from './driver/index.mjs';
 
 // The numbers of an exercise as a link names them: "7 123 221" is
@@ -14,7 +15,7 @@ export function tryLink(pageUrl, inputs, level = null) {
 }
 
 // The figures that a try sheet at a level leaves blank, in the sheet's
-// order, each {line, figure, value}, as the page's own model of a try
+// order, each {line, figure, value, skill}, as the page's own model of a try
 // sheet (web/page/common/try/, whose rule of the levels is tested in node
 // by its properties) makes them from the native program's sheet; and
 // which given figures copy a blank, and so wait for it: pending, each
@@ -23,7 +24,7 @@ export function expectedBlanks(input, level) {
   const model = trySheet(readSheet(runNative(`${input}\n`).out.split('\n')), level);
   const lineOf = (id) => (id === 'answer' ? 'answer' : Number(id));
   const blanks = model.blanks.map((blank) => ({line: lineOf(blank.line.id), figure: blank.piece.figure,
-    value: blank.value}));
+    value: blank.value, skill: skillOf(model, blank)}));
   const pending = model.lines.flatMap((line) => line.pieces
     .filter((piece) => typeof piece !== 'string' && !piece.blank && !shownAt(model, piece, -1))
     .map((piece) => `${line.id}:${piece.figure}`));

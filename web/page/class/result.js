@@ -4,9 +4,9 @@
 // in this browser for the class, so that the student finds it again on
 // the class link after a reload.
 
-import {dayOf, encode} from '../common/class/code.js';
+import {dayOf, encodeShort, nameCheck} from '../common/class/code.js';
 import {plainName} from '../common/class/draw.js';
-import {codeOutcome} from '../common/class/results.js';
+import {stepsOf} from '../common/class/results.js';
 import {classId, keptAs} from '../common/class/settings.js';
 import {triedWords} from '../common/try/tried.js';
 import {store} from '../store.js';
@@ -84,8 +84,8 @@ export function resultElement(result) {
  */
 export function classResult(settings, name, exercises) {
   const day = dayOf(new Date());
-  const code = encode({classId: classId(settings), day, name,
-    exercises: exercises.map((each) => (each.tried?.blanks ?? []).map((blank) => codeOutcome(blank.outcome)))});
+  const code = encodeShort({classId: classId(settings), day, check: nameCheck(plainName(name)),
+    exercises: exercises.map((each) => (each.tried ? stepsOf(each.tried) : null))});
   /** @type {KeptResult} */
   const result = {name, day, code, lines: exercises.map((each, i) => 'Exercise ' + (i + 1) + ': ' +
     (each.tried ? triedWords(each.tried) : each.text + ': not worked.'))};

@@ -6,9 +6,10 @@
 // downloaded as CSV for a gradebook.  Nothing is sent.
 
 import {studentSet} from '../common/class/draw.js';
-import {addCodes, byList, codesIn, csvOf, rowOf, takenWords} from '../common/class/results.js';
+import {addCodes, byList, codesIn, csvOf, nameOfCheck, rowOf, takenWords} from '../common/class/results.js';
 import {classId, keptAs} from '../common/class/settings.js';
 import {trySheet} from '../common/try/model.js';
+import {skillOf} from '../common/try/skills.js';
 import {countWords, exerciseWords} from '../common/try/words.js';
 import {byId} from '../elements.js';
 import {store} from '../store.js';
@@ -18,6 +19,7 @@ import {workAll, workedNow} from '../run/worked.js';
  * @typedef {import('../common/class/settings.js').ClassSettings} ClassSettings
  * @typedef {import('../common/class/results.js').Row} Row
  * @typedef {import('../common/class/results.js').ClassExercise} ClassExercise
+ * @typedef {import('../common/class/results.js').Found} Found
  */
 
 const table = /** @type {HTMLTableElement} */ (byId('class-table'));
@@ -37,7 +39,7 @@ function keptCodes(settings) {
   const got = store.read('class-table', keptAs(settings));
   const said = got.kept === 'off' ? notKept
     : got.kept === 'unreadable' ? 'The table kept in this browser could not be read: it starts again empty.' : '';
-  return {codes: /** @type {string[]} */ (got.data), said};
+  return {codes: /** @type {{code: string, name: string}[]} */ (got.data), said};
 }
 
 const notKept = 'This browser keeps nothing for this page: the table is gone on reload.';
@@ -47,7 +49,8 @@ const notKept = 'This browser keeps nothing for this page: the table is gone on 
  * @param {Row[]} rows
  */
 function keep(settings, rows) {
-  return store.write('class-table', keptAs(settings), rows.map((row) => row.code));
+  return store.write('class-table', keptAs(settings), rows.map((row) => ({code: row.code,
+    name: row.steps && row.named ? row.student : ''})));
 }
 
 // A student's exercises, as the class gives them to the name: in words,
@@ -67,26 +70,40 @@ function exercisesOf(settings, name) {
     if (!model) {
       return null;
     }
-    own.push({words: exerciseWords(model.numbers), blanks: model.blanks});
+    own.push({words: exerciseWords(model.numbers), blanks: model.blanks,
+      skills: model.blanks.map((blank) => skillOf(model, blank))});
   }
   return set ? own : null;
 }
 
-// Codes read into the rows: first each named student's sheets worked.
+// The name a code found gives, or whose check it carries: on the
+// teacher's list, else the one its result was copied with.
+/**
+ * @param {Found} found
+ * @returns {string | null}
+ */
+function nameFound(found) {
+  const decoded = found.decoded;
+  return 'result' in decoded ? decoded.result.name : 'short' in decoded
+    ? nameOfCheck(decoded.short.check, [...listed, ...found.title === null ? [] : [found.title]]) : null;
+}
+
+// Codes found read into the rows: first each named student's sheets
+// worked.
 /**
  * @param {ClassSettings} settings
  * @param {Row[]} rows
- * @param {string} text
+ * @param {Found[]} found each decoded once: for the names to work, then for its row
  */
-async function read(settings, rows, text) {
+async function read(settings, rows, found) {
   const id = classId(settings);
-  // Each code found and decoded once: for the names to work, then for
-  // its row.
-  const found = codesIn(text);
-  const names = found.flatMap(({decoded}) => ('result' in decoded && decoded.result.classId === id
-    ? [decoded.result.name] : []));
+  const names = found.flatMap((each) => {
+    const name = nameFound(each);
+    return name === null ? [] : [name];
+  });
   await workAll(names.flatMap((name) => studentSet(settings, name) ?? []));
-  return addCodes(rows, found, (code, decoded) => rowOf(code, id, (name) => exercisesOf(settings, name), decoded));
+  return addCodes(rows, found, (code, decoded, title) => rowOf(code, id, (name) => exercisesOf(settings, name),
+    decoded, () => nameFound({line: 0, code, decoded, title})));
 }
 
 /**
@@ -128,14 +145,15 @@ function draw() {
       return line;
     }
     cell(line, 'td', row.day);
+    const noun = row.steps ? ' steps' : '';
     for (const {words, done} of row.exercises) {
-      const each = cell(line, 'td', countWords(done) + '.');
+      const each = cell(line, 'td', countWords(done, noun) + '.');
       each.title = words;
       if (done.slips.length > 0) {
         each.append(' Slips: ' + done.slips.join('; ') + '.');
       }
     }
-    cell(line, 'td', countWords(row.total) + '.');
+    cell(line, 'td', countWords(row.total, noun) + '.');
     return line;
   }));
   table.hidden = false;
@@ -156,7 +174,8 @@ export async function open(settings) {
   refusedList.textContent = '';
   note.textContent = '';
   const {codes, said} = keptCodes(settings);
-  const kept = await read(settings, [], codes.join('\n'));
+  const kept = await read(settings, [], codes.flatMap(({code, name}) => codesIn(code).map((found) => ({...found,
+    title: name || null}))));
   if (shown === mine) {
     mine.rows = kept.rows;
     draw();
@@ -172,8 +191,7 @@ export async function add(box) {
   if (!mine) {
     return;
   }
-  const text = box.value;
-  const got = await read(mine.settings, mine.rows, text);
+  const got = await read(mine.settings, mine.rows, codesIn(box.value));
   if (shown !== mine) {
     return;
   }

@@ -8,10 +8,11 @@ import {run, sheetOf} from '../native-sheets.mjs';
 import {summary} from '../try/judge.js';
 import {trySheet} from '../try/model.js';
 import {exerciseWords, figureName} from '../try/words.js';
-import {decode, encode} from './code.js';
+import {checkLetters, decode, encode, encodeShort, nameCheck} from './code.js';
 import {longestName, nameTooLong, plainName, randomFrom, studentSet} from './draw.js';
-import {outcomeOf} from '../try/outcome.js';
-import {addCodes, byList, codeOutcome, codesIn, csvOf, rowOf, takenWords} from './results.js';
+import {outcomeOf, outcomes} from '../try/outcome.js';
+import {skillNames, skillOf, skills} from '../try/skills.js';
+import {addCodes, byList, codesIn, csvOf, nameOfCheck, rowOf, stepsOf, takenWords} from './results.js';
 import {alphabet, classFrom, classId, classLinkTo, defaults, poorRange, problemsIn, seedOf, teacherPartFrom}
   from './settings.js';
 
@@ -235,7 +236,8 @@ describe('each student\'s numbers', () => {
 function ownExercises(each, name) {
   return studentSet(each, name).map((numbers) => {
     const model = trySheet(sheetOf(numbers.join(' ')), each.level);
-    return {words: exerciseWords(model.numbers), blanks: model.blanks};
+    return {words: exerciseWords(model.numbers), blanks: model.blanks,
+      skills: model.blanks.map((blank) => skillOf(model, blank))};
   });
 }
 
@@ -260,9 +262,44 @@ describe('result codes', () => {
       exercises: Array(5).fill([0, 1, 0])}).length <= 45);
   });
 
+  const shortResults = [
+    {classId: 0, day: '2025-01-01', check: 0, exercises: [[0, 0, 0, 0, 1]]},
+    {classId: 0xfffff, day: '2026-12-31', check: 0xfffff, exercises: [[1, 2, 3, 1, 2], null, [0, 0, 1, 3, 2]]},
+    {classId: 777, day: '2027-01-02', check: nameCheck('ada lovelace'), exercises: Array.from({length: 20},
+      (_, i) => (i % 7 === 3 ? null : [1, (i % 3) + 1, 1, 2, 3]))},
+  ];
+
+  test('a short code gives back what it carries; at most 30 letters for 5 exercises at any level and 60 for 20 at ' +
+    'level 4, whatever the name, measured over random sets', (t) => {
+    for (const result of shortResults) {
+      const code = encodeShort(result);
+      assert.match(code, /^[0-9A-HJKMNP-TV-Z]+$/);
+      assert.deepEqual(decode(code), {short: result});
+      assert.deepEqual(decode(code.toLowerCase().replace(/(.{5})/g, '$1 ')), {short: result});
+    }
+    const random = randomFrom('code lengths');
+    const lengths = (count, level, sets) => Array.from({length: sets}, (_, n) => {
+      const each = {...settings, seed: 'LENGTHS' + n, count, level, number: [2, 2147483647], power: [3, 255],
+        mod: [2, 2147483647], negative: n % 2 === 1};
+      const name = 'Student ' + n + ' ' + 'x'.repeat(Math.floor(random() * 60));
+      const own = ownExercises(each, name);
+      const tries = [['right'], ['wrong', 'right'], ['wrong', 'wrong', 'shown']];
+      const result = {classId: classId(each), day: '2027-01-02', check: nameCheck(plainName(name)),
+        exercises: own.map((exercise) => (random() < 0.1 ? null : stepsOf({blanks: exercise.blanks.map((_, b) =>
+          ({skill: exercise.skills[b], outcome: outcomeOf(tries[Math.floor(random() * 3)])}))})))};
+      const code = encodeShort(result);
+      assert.deepEqual(decode(code), {short: result}, name);
+      return code.length;
+    });
+    for (const [count, level, most] of [[5, 1, 30], [5, 2, 30], [5, 3, 30], [5, 4, 30], [20, 4, 60]]) {
+      const seen = lengths(count, level, count === 5 ? 12 : 6);
+      t.diagnostic(`${count} exercises at level ${level}: ${Math.min(...seen)} to ${Math.max(...seen)} letters`);
+      assert.ok(Math.max(...seen) <= most, `${count} exercises at level ${level}: ${seen}`);
+    }
+  });
+
   test('every letter changed, every two neighbours swapped, a letter lost or added: refused', () => {
-    for (const result of results.slice(0, 2)) {
-      const code = encode(result);
+    for (const code of [...results.slice(0, 2).map(encode), ...shortResults.slice(0, 2).map(encodeShort)]) {
       const altered = [];
       for (let i = 0; i < code.length; i++) {
         for (const c of alphabet) {
@@ -315,8 +352,71 @@ describe('the class table', () => {
   const codeFor = (name, slip = () => ['right']) => {
     const own = exercisesOf(name);
     return encode({classId: id, day: '2027-01-02', name,
-      exercises: own.map((each, e) => each.blanks.map((_, b) => codeOutcome(outcomeOf(slip(e, b)))))});
+      exercises: own.map((each, e) => each.blanks.map((_, b) => outcomes.indexOf(outcomeOf(slip(e, b)))))});
   };
+  // The same as the page hands it out now: a short code, each skill by its
+  // blanks' worst outcome.
+  const shortFor = (name, slip = () => ['right'], {worked = () => true} = {}) => {
+    const own = exercisesOf(name);
+    return encodeShort({classId: id, day: '2027-01-02', check: nameCheck(plainName(name)),
+      exercises: own.map((each, e) => (worked(e) ? stepsOf({blanks: each.blanks.map((_, b) =>
+        ({skill: each.skills[b], outcome: outcomeOf(slip(e, b))}))}) : null))});
+  };
+
+  test('a short code is read against the listed student its name\'s check fits: each exercise by its skills, the ' +
+    'slips by skill; a name on no list by its check', () => {
+    const slip = (e, b) => (e === 1 && b === 0 ? ['wrong', 'right'] : e === 2 && b === 1 ? ['wrong', 'wrong', 'shown']
+      : ['right']);
+    const code = shortFor('Ada Lovelace', slip, {worked: (e) => e !== 3});
+    const own = exercisesOf('Ada Lovelace');
+    const listed = ['Grace Hopper', 'ADA LOVELACE'];
+    const got = rowOf(code, id, exercisesOf, decode(code), (check) => nameOfCheck(check, listed));
+    assert.deepEqual([got.row.student, got.row.plain, got.row.named, got.row.steps, got.row.day],
+      ['ADA LOVELACE', 'ada lovelace', true, true, '2027-01-02']);
+    const stepsIn = (each) => skills.filter((skill) => each.skills.includes(skill));
+    assert.deepEqual(got.row.exercises.map((each) => each.words), own.map((each) => each.words));
+    assert.deepEqual(got.row.exercises.map((each) => each.done.total), own.map((each) => stepsIn(each).length));
+    assert.deepEqual(got.row.exercises.map((each) => each.done.slips), [[], [skillNames[own[1].skills[0]]],
+      [skillNames[own[2].skills[1]]], stepsIn(own[3]).map((skill) => skillNames[skill])]);
+    assert.deepEqual(got.row.exercises.map(({done}) => [done.right, done.second, done.shown]), [
+      [stepsIn(own[0]).length, 0, 0], [stepsIn(own[1]).length - 1, 1, 0], [stepsIn(own[2]).length - 1, 0, 1],
+      [0, 0, 0]]);
+    // No name known fits its check: a row all the same, named by the check.
+    const unnamed = rowOf(code, id, exercisesOf, decode(code), () => null);
+    const check = checkLetters(nameCheck('ada lovelace'));
+    assert.deepEqual([unnamed.row.student, unnamed.row.plain, unnamed.row.named],
+      [`A name not on your list (its check: ${check})`, `check ${check}`, false]);
+    // Its exercises worked read the same; the one not worked has no
+    // steps known to count.
+    assert.deepEqual(unnamed.row.exercises.slice(0, 3).map((each) => each.done),
+      got.row.exercises.slice(0, 3).map((each) => each.done));
+    assert.deepEqual(unnamed.row.exercises[3].done.total, 0);
+    // Refused: another class's, one whose skills are not the student's
+    // exercises' (the binary line is no blank below level 4).
+    const other = encodeShort({classId: classId({...settings, seed: 'SECOND0001'}), day: '2027-01-02',
+      check: nameCheck('ada lovelace'), exercises: [[0, 0, 0, 0, 1]]});
+    assert.match(rowOf(other, id, exercisesOf, decode(other), () => 'Ada Lovelace').error, /another class/);
+    const steps = decode(code).short.exercises.map((each) => each && [1, ...each.slice(1)]);
+    const forged = encodeShort({...decode(code).short, exercises: steps});
+    assert.match(rowOf(forged, id, exercisesOf, decode(forged), () => 'Ada Lovelace').error,
+      /does not fit the exercises this class gives Ada Lovelace\.$/);
+  });
+
+  test('a short code\'s name from the result it was copied with, where the list does not have it', () => {
+    const code = shortFor('Mary Somerville');
+    const text = ['Result to hand in: Mary Somerville, 2027-01-02', 'Exercise 1: all right.', `Result code: ${code}`,
+      '', shortFor('Ada Lovelace'), 'Result to hand in: Grace Hopper, 2027-01-02', `Result code: ${code}`].join('\n');
+    const found = codesIn(text);
+    assert.deepEqual(found.map((each) => each.title), ['Mary Somerville', null, 'Grace Hopper']);
+    const read = (each, decoded, title) => rowOf(each, id, exercisesOf, decoded,
+      (check) => nameOfCheck(check, ['Ada Lovelace', ...title === null ? [] : [title]]));
+    const got = addCodes([], found, read);
+    // The third's title is not the name its check fits: it names no one.
+    assert.deepEqual(got.rows.map((row) => row.student), ['Mary Somerville', 'Ada Lovelace',
+      `A name not on your list (its check: ${checkLetters(nameCheck('mary somerville'))})`]);
+    assert.deepEqual(got.taken, {added: 3, replaced: 0, there: 0});
+    assert.deepEqual(got.refused, []);
+  });
 
   test('a code is read against the student\'s own exercises: counts and slips as their try sheets summed them', () => {
     const slip = (e, b) => (e === 1 && b === 0 ? ['wrong', 'right'] : e === 2 && b === 1 ? ['wrong', 'wrong', 'shown']
@@ -409,7 +509,7 @@ describe('the class table', () => {
     const {rows} = addCodes([], codesIn([codeFor('=HYPERLINK("x")'), codeFor('Smith, Jo')].join('\n')), read);
     const lines = csvOf(rows, settings.count).split('\r\n');
     assert.equal(lines.length, 4);
-    assert.match(lines[0], /^Student,Date,Right at the first try,At the second,Shown,Figures,Exercise 1,/);
+    assert.match(lines[0], /^Student,Date,Right at the first try,At the second,Shown,Out of,Exercise 1,/);
     assert.ok(lines[1].startsWith('"\'=HYPERLINK(""x"")",2027-01-02,'), lines[1]);
     assert.ok(lines[2].startsWith('"Smith, Jo",2027-01-02,'), lines[2]);
     assert.equal(lines[3], '');

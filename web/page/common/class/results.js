@@ -4,8 +4,9 @@
 // CSV for a gradebook.
 
 import {outcomes, sumOf, tally} from '../try/outcome.js';
+import {skillNames, skills} from '../try/skills.js';
 import {figureName} from '../try/words.js';
-import {decode, plainCode} from './code.js';
+import {checkLetters, decode, nameCheck, plainCode} from './code.js';
 import {plainName, shownName} from './draw.js';
 
 /**
@@ -14,41 +15,61 @@ import {plainName, shownName} from './draw.js';
  * @typedef {import('../try/model.js').Blank} Blank
  * @typedef {import('./code.js').Outcome} Outcome
  * @typedef {import('./code.js').Result} Result
- * @typedef {{words: string, blanks: Blank[]}} ClassExercise a student's exercise: in words, and its blanks
+ * @typedef {import('../try/skills.js').Skill} Skill
+ * @typedef {import('./code.js').Step} Step
+ * @typedef {{words: string, blanks: Blank[], skills: Skill[]}} ClassExercise a student's exercise: in
+ *   words, its blanks, and the skill of each
  * @typedef {object} Row a student's row of the class table
  * @property {string} student the name, as shown
  * @property {string} plain the name made plain: one row for each
+ * @property {boolean} named whether the code gave the name (a short code whose name's check
+ *   fits no name known: student names it by its check)
+ * @property {boolean} steps whether its counts are of steps (a short code's), not of figures
  * @property {string} day
  * @property {{words: string, done: Summary}[]} exercises
  * @property {{right: number, second: number, shown: number, total: number}} total
  * @property {string} code
- * @typedef {{line: number, code: string, decoded: ReturnType<typeof decode>}} Found a code found in a
- *   text, the number of the line it starts on, and the code decoded
+ * @typedef {{line: number, code: string, decoded: ReturnType<typeof decode>, title: string | null}} Found a
+ *   code found in a text, the number of the line it starts on, the code decoded, and the name
+ *   of the result it was copied with, where it was
  */
 
-// A blank's outcome as a code keeps it, by its place.
+// A tried exercise's skills, as a short code carries them: each skill, in
+// order, by the worst of its blanks' outcomes, or 0 where it has none.
 /**
- * @param {BlankOutcome} outcome
- * @returns {Outcome}
+ * @param {{blanks: {skill: Skill, outcome: BlankOutcome}[]}} tried
+ * @returns {Step[]}
  */
-export function codeOutcome(outcome) {
-  return /** @type {Outcome} */ (outcomes.indexOf(outcome));
+export function stepsOf(tried) {
+  return skills.map((skill) => /** @type {Step} */ (Math.max(0, ...tried.blanks
+    .filter((blank) => blank.skill === skill).map((blank) => Math.min(3, outcomes.indexOf(blank.outcome) + 1)))));
+}
+
+// Which skills an exercise has blanks of, as stepsOf marks them (0 none).
+/** @param {Skill[]} own */
+function present(own) {
+  return skills.map((skill) => own.includes(skill));
 }
 
 // A code read as a row of the class whose id is classId: {row}, or {error}
 // in words.  exercisesOf(name) gives that student's exercises, or null
 // where the class makes none for the name; read: the code decoded, where
-// it already is.
+// it already is; nameFor: the name a short code's check fits.
 /**
  * @param {string} code
  * @param {number} classId
  * @param {(name: string) => ClassExercise[] | null} exercisesOf
  * @param {ReturnType<typeof decode>} [read]
+ * @param {(check: number) => string | null} [nameFor] the name whose check a short code carries,
+ *   where one is known
  * @returns {{row: Row} | {error: string}}
  */
-export function rowOf(code, classId, exercisesOf, read = decode(code)) {
+export function rowOf(code, classId, exercisesOf, read = decode(code), nameFor = () => null) {
   if ('error' in read) {
     return read;
+  }
+  if ('short' in read) {
+    return shortRow(code, classId, exercisesOf, read.short, nameFor(read.short.check));
   }
   const result = read.result;
   if (result.classId !== classId) {
@@ -62,8 +83,49 @@ export function rowOf(code, classId, exercisesOf, read = decode(code)) {
   const exercises = own.map((each, i) => ({words: each.words,
     done: tally(each.blanks.map((blank, j) => ({name: figureName(blank), outcome: outcomes[result.exercises[i][j]]})))}));
   const total = sumOf(exercises.map((each) => each.done));
-  return {row: {student: shownName(result.name), plain: plainName(result.name), day: result.day, exercises, total,
-    code: plainCode(code)}};
+  return {row: {student: shownName(result.name), plain: plainName(result.name), named: true, steps: false,
+    day: result.day, exercises, total, code: plainCode(code)}};
+}
+
+// A short code read as a row: named where its name's check fits a name
+// known (name), and read against that student's own exercises; else
+// named by its check, each exercise by its place.
+/**
+ * @param {string} code
+ * @param {number} classId
+ * @param {(name: string) => ClassExercise[] | null} exercisesOf
+ * @param {import('./code.js').ShortResult} result
+ * @param {string | null} name
+ * @returns {{row: Row} | {error: string}}
+ */
+function shortRow(code, classId, exercisesOf, result, name) {
+  if (result.classId !== classId) {
+    return {error: 'it is from another class link, not this one.'};
+  }
+  const own = name === null ? null : exercisesOf(name);
+  if (name !== null && (!own || own.length !== result.exercises.length || result.exercises.some((steps, i) =>
+    steps !== null && steps.some((step, k) => (step !== 0) !== present(own[i].skills)[k])))) {
+    return {error: 'it does not fit the exercises this class gives ' + name + '.'};
+  }
+  const exercises = result.exercises.map((steps, i) => {
+    const has = own ? present(own[i].skills) : skills.map((_, k) => steps !== null && steps[k] !== 0);
+    const marked = skills.flatMap((skill, k) => (has[k] ? [{name: skillNames[skill],
+      outcome: steps === null ? outcomes[3] : outcomes[/** @type {Step} */ (steps[k]) - 1]}] : []));
+    return {words: own ? own[i].words : 'Exercise ' + (i + 1), done: tally(marked)};
+  });
+  const check = checkLetters(result.check);
+  return {row: {student: name === null ? 'A name not on your list (its check: ' + check + ')' : shownName(name),
+    plain: name === null ? 'check ' + check : plainName(name), named: name !== null, steps: true, day: result.day,
+    exercises, total: sumOf(exercises.map((each) => each.done)), code: plainCode(code)}};
+}
+
+// The name among names whose check a short code carries, or null.
+/**
+ * @param {number} check
+ * @param {string[]} names
+ */
+export function nameOfCheck(check, names) {
+  return names.find((name) => nameCheck(plainName(name)) === check) ?? null;
 }
 
 // A line as handed in: a mail's quote marks at its start dropped, spaces
@@ -92,7 +154,16 @@ export function codesIn(text) {
   const lines = text.split('\n').map(cleanLine);
   /** @type {Found[]} */
   const found = [];
+  // The name in the title of the result being read ("Result to hand in:
+  // Ada Lovelace, 2027-01-02"), until its code is read.
+  /** @type {string | null} */
+  let title = null;
   for (let i = 0; i < lines.length; i++) {
+    const titled = /^Result to hand in: (.+), \d{4}-\d{2}-\d{2}$/.exec(lines[i]);
+    if (titled) {
+      title = titled[1];
+      continue;
+    }
     const marked = /^result code:\s*(.*)$/i.exec(lines[i]);
     const code = marked ? marked[1] : lines[i];
     if (code === '' || !codeLike(code) || !marked && /^(Result to hand in|Exercise \d+):/.test(lines[i])) {
@@ -101,12 +172,13 @@ export function codesIn(text) {
     const alone = decode(code);
     const next = lines[i + 1] ?? '';
     const joined = 'error' in alone && codeLike(next) && 'error' in decode(next) ? decode(code + next) : null;
-    if (joined && 'result' in joined) {
-      found.push({line: i + 1, code: code + ' ' + next, decoded: joined});
+    if (joined && !('error' in joined)) {
+      found.push({line: i + 1, code: code + ' ' + next, decoded: joined, title});
       i++;
     } else {
-      found.push({line: i + 1, code, decoded: alone});
+      found.push({line: i + 1, code, decoded: alone, title});
     }
+    title = null;
   }
   return found;
 }
@@ -119,15 +191,15 @@ export function codesIn(text) {
 /**
  * @param {Row[]} rows
  * @param {Found[]} found
- * @param {(code: string, decoded: Found['decoded']) => {row: Row} | {error: string}} read
+ * @param {(code: string, decoded: Found['decoded'], title: string | null) => {row: Row} | {error: string}} read
  */
 export function addCodes(rows, found, read) {
   const next = [...rows];
   /** @type {{line: number, why: string, code: string}[]} */
   const refused = [];
   const taken = {added: 0, replaced: 0, there: 0};
-  found.forEach(({line, code, decoded}) => {
-    const got = read(code, decoded);
+  found.forEach(({line, code, decoded, title}) => {
+    const got = read(code, decoded, title);
     if ('error' in got) {
       refused.push({line, why: got.error, code});
       return;
@@ -187,9 +259,9 @@ function cell(value) {
  * @param {string[]} [listed] the teacher's list of names, or none
  */
 export function csvOf(rows, count, listed = []) {
-  const head = ['Student', 'Date', 'Right at the first try', 'At the second', 'Shown', 'Figures'];
+  const head = ['Student', 'Date', 'Right at the first try', 'At the second', 'Shown', 'Out of'];
   for (let i = 1; i <= count; i++) {
-    head.push('Exercise ' + i, 'Exercise ' + i + ' right at the first try', 'Exercise ' + i + ' figures',
+    head.push('Exercise ' + i, 'Exercise ' + i + ' right at the first try', 'Exercise ' + i + ' out of',
       'Exercise ' + i + ' slips');
   }
   head.push('Result code', 'On the list');

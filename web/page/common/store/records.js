@@ -34,11 +34,14 @@ const triedList = (list) => Array.isArray(list) && list.every((each) => each ===
 
 /** @type {Record<'class-table' | 'class-results' | 'class-work' | 'class-names', Kind>} */
 export const kinds = {
-  // On a teacher's device: the result codes given to a class's table.
+  // On a teacher's device: the result codes given to a class's table, each
+  // with the name it was handed in with where the code carries only the
+  // name's check (else '').  Version 1 kept the codes alone.
   'class-table': {
-    version: 1,
-    read: (data) => wholeItems(data, (code) => typeof code === 'string'),
-    upgrades: [sameList],
+    version: 2,
+    read: (data) => wholeItems(data, (each) => typeof each?.code === 'string' && typeof each.name === 'string'),
+    upgrades: [sameList, (data) => (Array.isArray(data) ? data.filter((code) => typeof code === 'string')
+      .map((code) => ({code, name: ''})) : data)],
     empty: [],
   },
   // On a student's device: the results of a class's sets worked there.

@@ -35,38 +35,43 @@ describe('the device store', () => {
   test('a record written is read back, kept under its kind and id with its version', () => {
     const kept = storage();
     const store = makeStore(kinds, kept);
-    assert.equal(store.write('class-table', 'SEED.7', ['A1', 'B2']), true);
-    assert.deepEqual(store.read('class-table', 'SEED.7'), {data: ['A1', 'B2'], kept: 'kept'});
-    assert.deepEqual(JSON.parse(kept.texts.get('modpow-sheet.class-table.SEED.7')), {version: 1, data: ['A1', 'B2']});
+    const codes = [{code: 'A1', name: ''}, {code: 'B2', name: 'Bo'}];
+    assert.equal(store.write('class-table', 'SEED.7', codes), true);
+    assert.deepEqual(store.read('class-table', 'SEED.7'), {data: codes, kept: 'kept'});
+    assert.deepEqual(JSON.parse(kept.texts.get('modpow-sheet.class-table.SEED.7')), {version: 2, data: codes});
     // Another id, or another kind under the same id, is another record.
     assert.deepEqual(store.read('class-table', 'SEED.8'), {data: [], kept: 'none'});
     assert.deepEqual(store.read('class-results', 'SEED.7'), {data: [], kept: 'none'});
   });
 
-  test('the bare lists an earlier page kept are read as version 0, and rewritten as records', () => {
+  test('what an earlier page kept is read, brought up to this version: the bare lists (version 0), the table\'s ' +
+    'codes alone (version 1)', () => {
     const kept = storage();
     kept.texts.set('modpow-sheet.class-results.SEED.7', JSON.stringify([result]));
     kept.texts.set('modpow-sheet.class-table.SEED.7', JSON.stringify(['A1']));
+    kept.texts.set('modpow-sheet.class-table.SEED.8', JSON.stringify({version: 1, data: ['B2', 7, 'C3']}));
     const store = makeStore(kinds, kept);
     assert.deepEqual(store.read('class-results', 'SEED.7'), {data: [result], kept: 'kept'});
-    assert.deepEqual(store.read('class-table', 'SEED.7'), {data: ['A1'], kept: 'kept'});
-    store.write('class-table', 'SEED.7', ['A1', 'C3']);
-    assert.deepEqual(JSON.parse(kept.texts.get('modpow-sheet.class-table.SEED.7')).version, 1);
+    assert.deepEqual(store.read('class-table', 'SEED.7'), {data: [{code: 'A1', name: ''}], kept: 'kept'});
+    assert.deepEqual(store.read('class-table', 'SEED.8').data, [{code: 'B2', name: ''}, {code: 'C3', name: ''}]);
+    store.write('class-table', 'SEED.7', [{code: 'A1', name: ''}]);
+    assert.deepEqual(JSON.parse(kept.texts.get('modpow-sheet.class-table.SEED.7')).version, 2);
   });
 
   test('each record is checked for its shape as it is read: what is not whole is left out', () => {
     const kept = storage();
     const store = makeStore(kinds, kept);
-    kept.texts.set('modpow-sheet.class-table.S.1', JSON.stringify({version: 1, data: ['A1', 7, null, 'B2']}));
+    kept.texts.set('modpow-sheet.class-table.S.1', JSON.stringify({version: 2, data: [{code: 'A1', name: ''}, 'B2',
+      {code: 7, name: ''}, null, {code: 'C3'}, {code: 'D4', name: 'Di'}]}));
     kept.texts.set('modpow-sheet.class-results.S.1', JSON.stringify({version: 1,
       data: [result, {...result, code: 5}, {name: 'Bo'}, null, {...result, lines: 'one'}]}));
-    assert.deepEqual(store.read('class-table', 'S.1').data, ['A1', 'B2']);
+    assert.deepEqual(store.read('class-table', 'S.1').data, [{code: 'A1', name: ''}, {code: 'D4', name: 'Di'}]);
     assert.deepEqual(store.read('class-results', 'S.1').data, [result]);
   });
 
   test('a class set\'s work: whole entries read back, any part of another shape left out, a bare list unread', () => {
     const tried = {numbers: {number: '7', power: '5', mod: '-221'}, level: 2,
-      blanks: [{key: '3.2', name: 'row 3, the remainder', outcome: 'second', typed: ['2401', '191']}]};
+      blanks: [{key: '3.2', name: 'row 3, the remainder', skill: 'square', outcome: 'second', typed: ['2401', '191']}]};
     const work = {name: 'ada', index: 1, round: [tried, null], first: [tried, null],
       trying: {tries: [['right'], ['wrong', 'wrong', 'shown'], []], typed: [['4'], ['5', '6'], []]}};
     const kept = storage();
@@ -89,9 +94,9 @@ describe('the device store', () => {
   test('what cannot be read is read as nothing kept, and says so', () => {
     const cases = [
       ['not JSON', '{"version": 1, "data": [', 'unreadable'],
-      ['a newer page\'s version', JSON.stringify({version: 2, data: ['A1']}), 'unreadable'],
+      ['a newer page\'s version', JSON.stringify({version: 3, data: ['A1']}), 'unreadable'],
       ['a version that is no version', JSON.stringify({version: 'one', data: ['A1']}), 'unreadable'],
-      ['not a list', JSON.stringify({version: 1, data: {codes: ['A1']}}), 'unreadable'],
+      ['not a list', JSON.stringify({version: 2, data: {codes: ['A1']}}), 'unreadable'],
       ['a bare text', JSON.stringify('A1'), 'unreadable'],
     ];
     for (const [what, text, said] of cases) {
@@ -106,12 +111,13 @@ describe('the device store', () => {
     for (const [what, kept] of cases) {
       const store = makeStore(kinds, kept);
       assert.deepEqual(store.read('class-table', 'S.1'), {data: [], kept: 'off'}, what);
-      assert.equal(store.write('class-table', 'S.1', ['A1']), false, what);
+      assert.equal(store.write('class-table', 'S.1', [{code: 'A1', name: ''}]), false, what);
     }
     const full = storage({refuseWrite: true});
-    full.texts.set('modpow-sheet.class-table.S.1', JSON.stringify({version: 1, data: ['A1']}));
+    full.texts.set('modpow-sheet.class-table.S.1', JSON.stringify({version: 2, data: [{code: 'A1', name: ''}]}));
     const store = makeStore(kinds, full);
-    assert.equal(store.write('class-table', 'S.1', ['A1', 'B2']), false);
-    assert.deepEqual(store.read('class-table', 'S.1'), {data: ['A1'], kept: 'kept'}, 'what was kept before stays');
+    assert.equal(store.write('class-table', 'S.1', [{code: 'B2', name: ''}]), false);
+    assert.deepEqual(store.read('class-table', 'S.1'), {data: [{code: 'A1', name: ''}], kept: 'kept'},
+      'what was kept before stays');
   });
 });

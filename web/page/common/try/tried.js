@@ -6,12 +6,14 @@
 
 import {figure} from '../sheet/figures.js';
 import {outcomeOf, outcomes, tally} from './outcome.js';
+import {skillOf, skills} from './skills.js';
 import {figureName, summaryWords} from './words.js';
 
 /**
  * @typedef {object} TriedBlank
  * @property {string} key the blank's place: its line's id and its figure's place on the line ("3.2")
  * @property {string} name the blank in words ("row 3, the remainder")
+ * @property {import('./skills.js').Skill} skill the step of the working it is
  * @property {import('./outcome.js').Outcome} outcome
  * @property {string[]} typed the figures sent, in order (a text that is no whole number is not one)
  * @typedef {object} Tried
@@ -37,7 +39,7 @@ export function triedOf(model, tries, typed) {
   const {number, power, mod} = model.numbers;
   return {numbers: {number: figure(number), power: figure(power), mod: figure(mod)}, level: model.level,
     blanks: model.blanks.map((blank, i) => ({key: blankKey(blank), name: figureName(blank),
-      outcome: outcomeOf(tries[i] ?? []), typed: [...typed[i] ?? []]}))};
+      skill: skillOf(model, blank), outcome: outcomeOf(tries[i] ?? []), typed: [...typed[i] ?? []]}))};
 }
 
 // Its summary, and in words.
@@ -73,7 +75,7 @@ export function isTried(value) {
   return typeof numbers === 'object' && numbers !== null &&
     ['number', 'power', 'mod'].every((name) => typeof numbers[name] === 'string' && /^-?\d+$/.test(numbers[name])) &&
     Number.isInteger(value.level) && listOf(value.blanks, (blank) => typeof blank?.key === 'string' &&
-      typeof blank.name === 'string' && outcomes.includes(blank.outcome) &&
+      typeof blank.name === 'string' && skills.includes(blank.skill) && outcomes.includes(blank.outcome) &&
       listOf(blank.typed, (typed) => typeof typed === 'string'));
 }
 
