@@ -828,6 +828,92 @@ for (const name of engineNames) {
       await tab.close();
     });
 
+    check('classes kept on the device: another class link made keeps the one before, listed; a class saved to a ' +
+      'file opens on another device into the same table; a file of anything else is refused and changes nothing',
+    async () => {
+      assert.ok(made.codes.grace, 'the students did not work their sets');
+      let tab = await openTeach(made.teach);
+      await typeNames(tab, 'Ada Lovelace\nGrace Hopper');
+      await tab.evaluate((codes) => {
+        document.getElementById('results').value = codes;
+      }, [made.codes.ada, made.codes.grace].join('\n'));
+      await tab.click('#add-results');
+      const table = async () => {
+        assert.ok(await tab.eventually(() => document.querySelector('#class-table tbody tr') !== null), 'no table');
+        return tab.evaluate(() => [...document.querySelectorAll('#class-table tbody tr')].map((row) =>
+          row.textContent));
+      };
+      const before = await table();
+      const listed = () => tab.evaluate(() => [...document.querySelectorAll('#classes-list a')].map((link) =>
+        ({hash: link.getAttribute('href'), current: link.getAttribute('aria-current'),
+          item: link.parentElement.textContent})));
+      const hash = made.teach.slice(made.teach.indexOf('#'));
+      const mine = (await listed()).find((each) => each.hash === hash);
+      assert.ok(mine && mine.current === 'page' && / \u2014 2 codes in its table \(open now\)$/.test(mine.item),
+        JSON.stringify(await listed()));
+      // Saved to a file, as the download gives it (held back).
+      const saved = await tab.evaluate(() => new Promise((resolve) => {
+        const make = URL.createObjectURL;
+        URL.createObjectURL = (blob) => {
+          blob.text().then(resolve);
+          return make(blob);
+        };
+        document.addEventListener('click', (event) => {
+          if (event.target.matches('a[download]')) {
+            event.preventDefault();
+          }
+        }, {capture: true});
+        document.getElementById('save-class').click();
+      }));
+      assert.deepEqual(JSON.parse(saved).codes.map((each) => each.code), [made.codes.ada, made.codes.grace]);
+      // Another class link made: the class before stays, listed.
+      await tab.click('#class-form button[type="submit"]');
+      assert.ok(await tab.eventually((was) => location.hash !== was, hash));
+      assert.ok(await tab.eventually(() => /The class before is kept: it is under Classes on this device\./
+        .test(document.getElementById('status').textContent)), 'making another class does not say the one before is kept');
+      assert.ok((await listed()).some((each) => each.hash === hash && each.current === null));
+      await tab.close();
+      // Another device: the class not kept there, then its file opened.
+      tab = await openTeach(made.teach);
+      await tab.evaluate(() => {
+        for (const key of Object.keys(localStorage).filter((each) => /^modpow-sheet\.class(es|-table|-names)\./
+          .test(each))) {
+          localStorage.removeItem(key);
+        }
+      });
+      await tab.reload('teach');
+      const openFile = (name, text) => tab.evaluate((given) => {
+        const input = document.getElementById('class-file');
+        const files = new DataTransfer();
+        files.items.add(new File([given.text], given.name, {type: 'application/json'}));
+        input.files = files.files;
+        input.dispatchEvent(new Event('change', {bubbles: true}));
+      }, {name, text});
+      const state = () => tab.evaluate(() => ({names: document.getElementById('names').value,
+        rows: document.querySelectorAll('#class-table tbody tr').length,
+        kept: Object.keys(localStorage).filter((key) => key.startsWith('modpow-sheet.class')).sort()}));
+      const empty = await state();
+      for (const [name, text, why] of [['notes.json', '{"notes": 1}', 'it is not a class file of this page.'],
+        ['cut.json', saved.slice(0, 80), 'it is not a class file of this page (it is not even JSON).'],
+        ['altered.json', saved.replace('&count=', '&count=9'), 'it is not whole: it was cut short or changed.']]) {
+        await openFile(name, text);
+        assert.ok(await tab.eventually((words) => document.getElementById('class-file-note').textContent === words,
+          `${name} was not opened: ${why} Nothing was changed.`), name);
+        assert.deepEqual(await state(), empty, name);
+      }
+      await openFile('class.json', saved);
+      assert.ok(await tab.eventually(() => document.getElementById('names').value === 'Ada Lovelace\nGrace Hopper'),
+        'the list is not taken from the file');
+      assert.deepEqual(await table(), before, 'the table is not the one saved');
+      assert.equal(await tab.evaluate(() => document.getElementById('class-file-note').textContent), '');
+      await tab.reload('teach');
+      assert.deepEqual(await table(), before, 'the table taken from the file is not kept');
+      // As the tests after this one find the class: no list, no codes.
+      await typeNames(tab, '');
+      await tab.click('#clear-table');
+      await tab.close();
+    });
+
     check('a device that keeps nothing, or keeps what cannot be read: the table and the result say so, and go on',
       async () => {
         assert.ok(made.codes.grace, 'the students did not work their sets');

@@ -84,8 +84,14 @@ export function fromFile() {
 }
 
 // The teacher's page of a class, as this page's address: followed, the
-// page shows it, and a reload comes back to it.
+// page shows it, and a reload comes back to it.  Whether the address
+// changed (false: it was the page's already).
 /** @param {ClassSettings} settings */
 export function openTeach(settings) {
-  location.hash = classLinkTo('', settings, 'teach');
+  const hash = classLinkTo('', settings, 'teach');
+  if (location.hash === hash) {
+    return false;
+  }
+  location.hash = hash;
+  return true;
 }

@@ -14,6 +14,7 @@ import {copyText} from '../view/copy.js';
 import {printOnly} from '../view/print-only.js';
 import * as runEnd from '../view/run-end.js';
 import {classKey, classWorksheets, namesIn} from './class-key.js';
+import * as classes from './classes.js';
 import * as table from './table.js';
 
 /** @typedef {import('../common/class/settings.js').ClassSettings} ClassSettings */
@@ -42,6 +43,9 @@ function dropKey() {
 }
 /** @type {(settings: ClassSettings) => void} */
 let madeLink = () => undefined;
+// Whether the class link last made was made while another class was open.
+let madeAfter = false;
+const makeButton = /** @type {HTMLButtonElement} */ (form.querySelector('button[type="submit"]'));
 
 /** @param {string} name */
 function field(name) {
@@ -106,6 +110,7 @@ form.addEventListener('submit', (event) => {
   if (namesBox.value.trim() !== '') {
     store.write('class-names', keptAs({...chosen, seed}), namesBox.value.split('\n'));
   }
+  madeAfter = current !== null;
   madeLink({...chosen, seed, teacher});
 });
 
@@ -118,6 +123,8 @@ export function open(settings) {
   runEnd.showAgainAlone();
   namesNote.textContent = '';
   current = settings;
+  classes.show(settings);
+  makeButton.textContent = settings ? 'Make another class link' : 'Make the class link';
   if (!settings) {
     fill(defaults);
     made.hidden = true;
@@ -128,6 +135,10 @@ export function open(settings) {
     return;
   }
   fill(settings);
+  // Kept in the list of classes on this device, so that making another
+  // class link keeps this one within reach.
+  classes.remember(settings);
+  classes.show(settings);
   namesBox.value = /** @type {string[]} */ (store.read('class-names', keptAs(settings)).data).join('\n');
   namesUnkept = false;
   table.listNames(namesIn(namesBox.value));
@@ -135,7 +146,9 @@ export function open(settings) {
   classLink.textContent = classLink.href;
   byId('class-link-file').hidden = !router.fromFile();
   made.hidden = false;
-  runEnd.say('Class link made: ' + settings.count + ' exercises each, at level ' + settings.level + '.');
+  runEnd.say('Class link made: ' + settings.count + ' exercises each, at level ' + settings.level + '.' +
+    (madeAfter ? ' The class before is kept: it is under Classes on this device.' : ''));
+  madeAfter = false;
   // The link takes the focus, so that a keyboard and a screen reader meet
   // what the form made.
   classLink.focus();
@@ -219,10 +232,32 @@ byId('class-worksheets').addEventListener('click', () => forNames('worksheets', 
   printOnly('worksheets');
 }));
 
-byId('add-results').addEventListener('click', () => {
-  table.add(resultsBox);
+byId('save-class').addEventListener('click', () => {
+  if (current) {
+    classes.save(current);
+  }
 });
-byId('clear-table').addEventListener('click', table.clear);
+const classFile = /** @type {HTMLInputElement} */ (byId('class-file'));
+classFile.addEventListener('change', () => {
+  const file = classFile.files?.[0];
+  if (file) {
+    classes.openFile(file, (settings) => {
+      if (!router.openTeach(settings)) {
+        open(settings);
+      }
+    });
+  }
+  classFile.value = '';
+});
+
+// The list of classes counts each one's codes.
+byId('add-results').addEventListener('click', () => {
+  table.add(resultsBox).then(() => classes.show(current));
+});
+byId('clear-table').addEventListener('click', () => {
+  table.clear();
+  classes.show(current);
+});
 byId('download-table').addEventListener('click', table.download);
 byId('print-table').addEventListener('click', () => printOnly(byId('class-table-title'), byId('class-table')));
 

@@ -8,6 +8,7 @@ import {run, sheetOf} from '../native-sheets.mjs';
 import {summary} from '../try/judge.js';
 import {trySheet} from '../try/model.js';
 import {exerciseWords, figureName} from '../try/words.js';
+import {classFileText, merged, readClassFile} from './class-file.js';
 import {checkLetters, decode, encode, encodeShort, nameCheck} from './code.js';
 import {longestName, nameTooLong, plainName, randomFrom, studentSet} from './draw.js';
 import {outcomeOf, outcomes} from '../try/outcome.js';
@@ -542,5 +543,40 @@ describe('the class table', () => {
       const {rows} = addCodes([], codesIn(codeFor(name)), read);
       assert.equal(csvOf(rows, settings.count).split('\r\n')[1].split(',')[0], cell, name);
     }
+  });
+});
+
+describe('a class saved to a file', () => {
+  const teacher = teacherPartFrom(new Uint32Array([11, 22, 33]));
+  const made = {...settings, seed: seedOf(teacher), teacher};
+  const teach = classLinkTo('', made, 'teach');
+  const saved = {teach, names: ['Ada Lovelace', 'Grace Hopper'], codes: [{code: 'A1B2', name: ''},
+    {code: 'C3D4', name: 'Mary Somerville'}]};
+
+  test('read back whole, with its class; anything else refused with why', () => {
+    const text = classFileText(saved);
+    assert.deepEqual(readClassFile(text), {saved, settings: made});
+    const data = JSON.parse(text);
+    const cases = [
+      ['not JSON', text.slice(0, 40), /not even JSON/],
+      ['another program\'s JSON', '{"notes": [1, 2]}', /not a class file of this page\.$/],
+      ['null', 'null', /not a class file of this page\.$/],
+      ['a newer page\'s', JSON.stringify({...data, version: 2}), /newer version/],
+      ['a class address altered', JSON.stringify({...data, teach: teach.replace('count=4', 'count=40')}), /not whole/],
+      ['a students\' link in place of the teacher\'s', JSON.stringify({...data, teach: classLinkTo('', made)}),
+        /not whole/],
+      ['a name that is no text', JSON.stringify({...data, names: ['Ada', 7]}), /not whole/],
+      ['a code with no name', JSON.stringify({...data, codes: [{code: 'A1'}]}), /not whole/],
+    ];
+    for (const [what, given, why] of cases) {
+      assert.match(readClassFile(given).error ?? '', why, what);
+    }
+  });
+
+  test('taken in beside what the device keeps: the names it lacks after its own, the codes it lacks after its own', () => {
+    const kept = {names: ['ADA LOVELACE', '', 'Alan Turing'], codes: [{code: 'C3D4', name: ''}, {code: 'E5F6', name: ''}]};
+    assert.deepEqual(merged(kept, saved, plainName), {names: ['ADA LOVELACE', 'Alan Turing', 'Grace Hopper'],
+      codes: [{code: 'C3D4', name: ''}, {code: 'E5F6', name: ''}, {code: 'A1B2', name: ''}]});
+    assert.deepEqual(merged({names: [], codes: []}, saved, plainName), {names: saved.names, codes: saved.codes});
   });
 });

@@ -32,7 +32,7 @@ const sameList = (data) => data;
 /** @param {unknown} list */
 const triedList = (list) => Array.isArray(list) && list.every((each) => each === null || isTried(each));
 
-/** @type {Record<'class-table' | 'class-results' | 'class-work' | 'class-names', Kind>} */
+/** @type {Record<'class-table' | 'class-results' | 'class-work' | 'class-names' | 'classes', Kind>} */
 export const kinds = {
   // On a teacher's device: the result codes given to a class's table, each
   // with the name it was handed in with where the code carries only the
@@ -57,6 +57,15 @@ export const kinds = {
   'class-names': {
     version: 1,
     read: (data) => wholeItems(data, (line) => typeof line === 'string'),
+    upgrades: [],
+    empty: [],
+  },
+  // On a teacher's device: the classes made or opened here, each by its
+  // teacher's address, with the day it was first kept.
+  'classes': {
+    version: 1,
+    read: (data) => wholeItems(data, (each) => typeof each?.hash === 'string' && each.hash.startsWith('#teach=') &&
+      typeof each.day === 'string'),
     upgrades: [],
     empty: [],
   },
