@@ -11,6 +11,7 @@
 // program; MODPOW_CHROMIUM, the browser.
 import assert from 'node:assert/strict';
 import {existsSync} from 'node:fs';
+import jsQR from 'jsqr';
 import {describe} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
@@ -50,6 +51,31 @@ function keyLines(numbers) {
   return [out[from].slice(out[from].indexOf('Your power in binary is: ')),
     ...out.slice(from + 1).filter((line) => /\(mod -?\d+\)/.test(line)),
     `${base}^${power} (mod ${mod}) = ${residue(BigInt(number), BigInt(power), BigInt(mod))}`];
+}
+
+// A result's QR code as the page drew it, read by a QR reader (jsQR): its
+// SVG's modules drawn at four pixels each, and its size on the page.
+async function qrRead(tab, selector) {
+  const drawn = await tab.evaluate((given) => {
+    const image = document.querySelector(given);
+    return image && {size: Number(image.getAttribute('viewBox').split(' ')[2]),
+      path: image.querySelector('path').getAttribute('d'), shown: image.getBoundingClientRect().width};
+  }, selector);
+  if (!drawn) {
+    return null;
+  }
+  const scale = 4;
+  const width = drawn.size * scale;
+  const pixels = new Uint8ClampedArray(width * width * 4).fill(255);
+  for (const [, x, y] of drawn.path.matchAll(/M(\d+) (\d+)h1v1h-1z/g)) {
+    for (let dy = 0; dy < scale; dy++) {
+      for (let dx = 0; dx < scale; dx++) {
+        const at = ((Number(y) * scale + dy) * width + Number(x) * scale + dx) * 4;
+        pixels.fill(0, at, at + 3);
+      }
+    }
+  }
+  return {text: jsQR(pixels, width, width)?.data ?? null, shown: drawn.shown};
 }
 
 // The teacher's list of names typed (as typing or a paste gives it: an
@@ -401,6 +427,12 @@ for (const name of engineNames) {
       made.numbers.ada = ada.numbers;
       made.codes.ada = ada.code;
       assert.match(ada.code, /^[0-9A-HJKMNP-TV-Z]{12,30}$/);
+      // Its QR code, read by a QR reader, holds the code (the page is a
+      // file here, whose address no other device opens), at a size for a
+      // phone's camera.
+      const qr = await qrRead(tab, 'main > .try .class-result .result-qr svg');
+      assert.equal(qr?.text, ada.code, 'the result\'s QR code does not read as its code');
+      assert.ok(qr.shown >= 120, `the QR code is ${qr.shown} px wide`);
       made.day = await today(tab);
       assert.ok(ada.words.includes(`Ada Lovelace, ${made.day}`), ada.words);
       // The result names each exercise with its counts, as the set's summary does.
@@ -908,7 +940,22 @@ for (const name of engineNames) {
       assert.equal(await tab.evaluate(() => document.getElementById('class-file-note').textContent), '');
       await tab.reload('teach');
       assert.deepEqual(await table(), before, 'the table taken from the file is not kept');
+      // A result's address, as its QR code carries it on a served page:
+      // opened here, its code goes into its class's table, and the class
+      // is opened; a code of a class not kept here is refused with why.
+      await tab.goto(`${pageUrl}#add=${made.codes.alan}`);
+      assert.ok(await tab.eventually((want) => location.hash === want, hash), 'the class is not opened');
+      assert.equal((await table()).length, 3);
+      assert.ok(await tab.eventually(() => document.getElementById('class-file-note').textContent ===
+        'A result code was added to this class\u2019s table from its address.'));
+      const stranger = encode({classId: (classId(made.settings) + 1) % 0x100000, day: made.day, name: 'Ada',
+        exercises: [[0]]});
+      await tab.goto(`${pageUrl}#add=${stranger}`);
+      assert.ok(await tab.eventually(() => /is of a class that is not kept on this device/
+        .test(document.getElementById('class-file-note').textContent)), 'a code of another class is not refused');
       // As the tests after this one find the class: no list, no codes.
+      await tab.goto(made.teach);
+      await tab.until('teach');
       await typeNames(tab, '');
       await tab.click('#clear-table');
       await tab.close();

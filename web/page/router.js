@@ -13,7 +13,7 @@ import * as links from './common/links/exercise-link.js';
  * @typedef {import('./common/class/settings.js').ClassSettings} ClassSettings
  * @typedef {{kind: 'try', link: TryLink} | {kind: 'key', link: KeyLink} | {kind: 'sheet', numbers: string[]}
  *   | {kind: 'teach', settings: ClassSettings | null} | {kind: 'class', link: {settings: ClassSettings} | {broken: true}}
- *   | {kind: 'none'}} Route
+ *   | {kind: 'add', code: string} | {kind: 'none'}} Route
  */
 
 /** @returns {Route} */
@@ -22,6 +22,10 @@ export function route() {
   const tried = links.tryFrom(hash);
   if (tried) {
     return {kind: 'try', link: tried};
+  }
+  const add = /^#add=([0-9A-Za-z]{12,300})$/.exec(hash);
+  if (add) {
+    return {kind: 'add', code: add[1]};
   }
   if (hash === '#teach') {
     return {kind: 'teach', settings: null};
@@ -75,6 +79,15 @@ export function sheetLink(typed) {
 /** @param {ClassSettings} settings */
 export function classLink(settings) {
   return classLinkTo(location.href, settings);
+}
+
+// What a result's QR code carries: on a page served from a site, this
+// page's address that adds the code to its class's table on the device
+// that opens it (#add=CODE); on a page opened from a file, whose address
+// no other device opens, the code alone.
+/** @param {string} code */
+export function resultLink(code) {
+  return fromFile() ? code : location.href.replace(/#.*$/, '') + '#add=' + code;
 }
 
 // Whether the page was opened from a file: its links then open on this

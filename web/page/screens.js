@@ -30,7 +30,8 @@ import * as view from './view/view.js';
  */
 
 /** @type {Record<Route['kind'], Screen>} */
-const screenOf = {sheet: 'run', none: 'run', try: 'try', key: 'answers', teach: 'teach', class: 'name'};
+const screenOf = {sheet: 'run', none: 'run', try: 'try', key: 'answers', teach: 'teach', add: 'teach',
+  class: 'name'};
 
 // A screen that only its address opens: any other address leaves it, and
 // Run again leaves its address too.
@@ -66,7 +67,10 @@ const screens = {
     named: false,
   },
   answers: addressed((route) => route.kind === 'key' && answerKey.open(route.link), answerKey.leave),
-  teach: addressed((route) => route.kind === 'teach' && teach.open(route.settings), teach.leave),
+  // The teacher's page, of a class or none; or a result's address, whose
+  // code goes into its class's table on this device.
+  teach: addressed((route) => (route.kind === 'teach' ? teach.open(route.settings)
+    : route.kind === 'add' && teach.openAdd(route.code)), teach.leave),
   name: addressed((route) => route.kind === 'class' && student.open(route.link), student.leave),
 };
 

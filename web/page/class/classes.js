@@ -4,9 +4,9 @@
 // from one, to take its list and its table to another device or browser.
 
 import {classFileText, merged, readClassFile} from '../common/class/class-file.js';
-import {dayOf} from '../common/class/code.js';
+import {dayOf, decode, plainCode} from '../common/class/code.js';
 import {plainName} from '../common/class/draw.js';
-import {classFrom, classLinkTo, keptAs} from '../common/class/settings.js';
+import {classFrom, classId, classLinkTo, keptAs} from '../common/class/settings.js';
 import {byId} from '../elements.js';
 import {store} from '../store.js';
 
@@ -37,6 +37,34 @@ export function remember(settings) {
   if (!classes.some((each) => each.hash === hash)) {
     store.write('classes', 'teacher', [{hash, day: dayOf(new Date())}, ...classes]);
   }
+}
+
+// The class kept on this device that a result code is of, with the code
+// added to its table (where it is not yet); or why not, in words.
+/**
+ * @param {string} code
+ * @returns {{settings: ClassSettings} | {error: string}}
+ */
+export function addCode(code) {
+  const read = decode(code);
+  if ('error' in read) {
+    return {error: 'The result code in this address was not added: ' + read.error};
+  }
+  const id = 'short' in read ? read.short.classId : read.result.classId;
+  const found = keptClasses().map(({hash}) => classFrom(hash, 'teach'))
+    .find((each) => each && 'settings' in each && classId(each.settings) === id);
+  if (!found || !('settings' in found)) {
+    return {error: 'The result code in this address is of a class that is not kept on this device: open that ' +
+      'class\u2019s teacher\u2019s page here first (its address, or its file), then this address again.'};
+  }
+  const settings = found.settings;
+  const codes = /** @type {KeptCode[]} */ (store.read('class-table', keptAs(settings)).data);
+  const plain = plainCode(code);
+  if (!codes.some((each) => plainCode(each.code) === plain) &&
+    !store.write('class-table', keptAs(settings), [...codes, {code: plain, name: ''}])) {
+    return {error: 'This browser keeps nothing for this page, so the result code in this address was not added.'};
+  }
+  return {settings};
 }
 
 // The list drawn, the class on the page (or none) marked.

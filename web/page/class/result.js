@@ -1,6 +1,7 @@
 // A student's result at the end of a class set, to hand in: the name, the
 // date, each exercise's figures right at the first try, at the second and
-// shown, and the result code (data-code), with Copy result and Print; kept
+// shown, and the result code (data-code), also as a QR code, with Copy
+// result and Print; kept
 // in this browser for the class, so that the student finds it again on
 // the class link after a reload.
 
@@ -9,9 +10,11 @@ import {plainName} from '../common/class/draw.js';
 import {stepsOf} from '../common/class/results.js';
 import {classId, keptAs} from '../common/class/settings.js';
 import {triedWords} from '../common/try/tried.js';
+import * as router from '../router.js';
 import {store} from '../store.js';
 import {copyText} from '../view/copy.js';
 import {printOnly} from '../view/print-only.js';
+import {qrImage} from '../view/qr.js';
 
 /**
  * @typedef {import('../common/class/settings.js').ClassSettings} ClassSettings
@@ -60,6 +63,15 @@ export function resultElement(result) {
   const code = document.createElement('p');
   code.className = 'result-code';
   code.append('Result code: ', Object.assign(document.createElement('code'), {textContent: grouped(result.code)}));
+  // The code for a phone's camera: where the page is served, the address
+  // that adds it to the teacher's table; else the code itself.
+  const carried = router.resultLink(result.code);
+  const qr = document.createElement('p');
+  qr.className = 'result-qr';
+  qr.dataset.carries = carried;
+  qr.append(qrImage(carried, 'QR code of the result code'), Object.assign(document.createElement('span'), {
+    textContent: carried === result.code ? 'Or let your teacher scan this: it holds the result code.'
+      : 'Or let your teacher scan this: it opens the teacher\u2019s page and adds the result code there.'}));
   const controls = document.createElement('p');
   const copied = Object.assign(document.createElement('span'), {className: 'copied'});
   copied.setAttribute('aria-live', 'polite');
@@ -69,7 +81,7 @@ export function resultElement(result) {
   const print = Object.assign(document.createElement('button'), {type: 'button', textContent: 'Print result'});
   print.addEventListener('click', () => printOnly(part));
   controls.append(copy, ' ', print, ' ', copied);
-  part.append(title, list, code, controls);
+  part.append(title, list, code, qr, controls);
   return {part, copy};
 }
 

@@ -45,6 +45,8 @@ function dropKey() {
 let madeLink = () => undefined;
 // Whether the class link last made was made while another class was open.
 let madeAfter = false;
+// Whether the class being opened was opened by a result's address.
+let addedNote = false;
 const makeButton = /** @type {HTMLButtonElement} */ (form.querySelector('button[type="submit"]'));
 
 /** @param {string} name */
@@ -124,6 +126,9 @@ export function open(settings) {
   namesNote.textContent = '';
   current = settings;
   classes.show(settings);
+  byId('class-file-note').textContent = addedNote ? 'A result code was added to this class\u2019s table from its ' +
+    'address.' : '';
+  addedNote = false;
   makeButton.textContent = settings ? 'Make another class link' : 'Make the class link';
   if (!settings) {
     fill(defaults);
@@ -153,6 +158,21 @@ export function open(settings) {
   // what the form made.
   classLink.focus();
   table.open(settings);
+}
+
+// A result's address (#add=CODE, from its QR code): the code added to
+// its class's table, and that class's page opened; or the teacher's page
+// saying why not.
+/** @param {string} code */
+export function openAdd(code) {
+  const added = classes.addCode(code);
+  if ('error' in added) {
+    open(null);
+    byId('class-file-note').textContent = added.error;
+    return;
+  }
+  router.openTeach(added.settings);
+  addedNote = true;
 }
 
 // made(settings): a class link was made; the address is to follow it.
