@@ -15,8 +15,8 @@ import jsQR from 'jsqr';
 import {describe} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {studentSet} from '../../web/page/common/class/draw.js';
-import {encode} from '../../web/page/common/class/code.js';
+import {plainName, studentSet} from '../../web/page/common/class/draw.js';
+import {encode, encodeShort, nameCheck} from '../../web/page/common/class/code.js';
 import {skillNames, skills} from '../../web/page/common/try/skills.js';
 import {classFrom, classId, classLinkTo} from '../../web/page/common/class/settings.js';
 import {residue} from '../../web/page/common/native-sheets.mjs';
@@ -76,6 +76,25 @@ async function qrRead(tab, selector) {
     }
   }
   return {text: jsQR(pixels, width, width)?.data ?? null, shown: drawn.shown};
+}
+
+// A class of thirty students with ten exercises each, and a code for each
+// student as the page would make it, a slip here and there: worked once,
+// for every engine.
+let bigClass = null;
+function thirtyByTen() {
+  if (!bigClass) {
+    const settings = {count: 10, number: [2, 40], power: [3, 63], mod: [3, 50], negative: false, level: 2,
+      seed: 'TENX30ABCD'};
+    const names = Array.from({length: 30}, (_, i) => `Student Number ${i + 1} Longname`);
+    const codes = names.map((name, n) => encodeShort({classId: classId(settings), day: '2027-01-02',
+      check: nameCheck(plainName(name)), exercises: studentSet(settings, name).map((numbers, e) => {
+        const has = new Set(expectedBlanks(numbers.join(' '), settings.level).blanks.map((blank) => blank.skill));
+        return skills.map((skill, k) => (has.has(skill) ? ((n + e + k) % 7 === 0 ? 2 : 1) : 0));
+      })}));
+    bigClass = {settings, names, codes};
+  }
+  return bigClass;
 }
 
 // The teacher's list of names typed (as typing or a paste gives it: an
@@ -707,12 +726,14 @@ for (const name of engineNames) {
         heads: [...document.querySelectorAll('#class-table thead th')].map((th) => [th.textContent, th.scope]),
         rows: [...document.querySelectorAll('#class-table tbody tr[data-student]:not([data-missing])')].map((row) =>
           ({student: row.dataset.student, head: row.querySelector('th[scope="row"]')?.textContent,
-            cells: [...row.querySelectorAll('td')].map((cell) => cell.textContent)})),
+            // Each cell as a screen reader has it (a count's words, not its glance).
+            cells: [...row.querySelectorAll('td')].map((cell) => (cell.querySelector('.unseen') ?? cell).textContent)})),
+        summary: document.querySelector('#class-table tfoot')?.textContent,
         alerts: [...document.querySelectorAll('[role="alert"]')].map((alert) => alert.textContent).join(' '),
         left: document.getElementById('results').value}));
       const table = await read();
       assert.deepEqual(table.heads, [['Student', 'col'], ['Date', 'col'], ['Exercise 1', 'col'],
-        ['Exercise 2', 'col'], ['Whole set', 'col']]);
+        ['Exercise 2', 'col'], ['Whole set', 'col'], ['Slips', 'col']]);
       assert.deepEqual(table.rows.map((row) => [row.student, row.head]), [['Ada Lovelace', 'Ada Lovelace'],
         ['Grace Hopper', 'Grace Hopper'], ['Alan Turing', 'Alan Turing']]);
       assert.deepEqual(table.rows.map((row) => row.cells[0]), [made.day, made.day, made.day], 'the day handed in');
@@ -727,6 +748,11 @@ for (const name of engineNames) {
       assert.equal(table.rows[0].cells[2], `${adaSteps - 1} of ${adaSteps} steps right at the first try, 1 at the ` +
         `second. Slips: ${skillNames[ada[0].skill]}.`);
       assert.doesNotMatch(table.rows[1].cells.join(' '), /Slips|second|shown/);
+      // Each student's slips on demand; the class's, by step, below.
+      assert.equal(table.rows[1].cells[4], 'none');
+      assert.equal(table.rows[0].cells[4], `1 slipExercise 2: ${skillNames[ada[0].skill]}`);
+      assert.match(table.summary, new RegExp(`^Slips by step.*The class finds (${skillNames[ada[0].skill]}|` +
+        `${skillNames[alan[1].skill]}) hardest\\.$`));
       // A real table to a screen reader: its headers for columns and rows.
       if (tab.accessibleName && name === 'chromium') {
         const roles = await tab.evaluate(() => [...document.querySelectorAll('#class-table th')].map((th, i) => {
@@ -739,8 +765,8 @@ for (const name of engineNames) {
           said.push(`${node.role}:${node.name}`);
         }
         assert.deepEqual(said, ['columnheader:Student', 'columnheader:Date', 'columnheader:Exercise 1',
-          'columnheader:Exercise 2', 'columnheader:Whole set', 'rowheader:Ada Lovelace', 'rowheader:Grace Hopper',
-          'rowheader:Alan Turing']);
+          'columnheader:Exercise 2', 'columnheader:Whole set', 'columnheader:Slips', 'rowheader:Ada Lovelace',
+          'rowheader:Grace Hopper', 'rowheader:Alan Turing', 'rowheader:Slips by step']);
         assert.equal((await tab.accessibleName('#class-table')).name, 'The class\'s results, kept in this browser');
       }
       assert.match(table.alerts, /Line 2 was not added: its check letters do not fit/);
@@ -787,11 +813,9 @@ for (const name of engineNames) {
       // Printed, the table alone.
       const printed = await printedBy(tab, engine(), '#print-table');
       if (printed !== null) {
-        assert.match(flat(printed), /The class's results, kept in this browser Student Date Exercise 1 Exercise 2 Whole set/);
-        // pdftotext lays the cells' wrapped lines side by side.
-        assert.match(flat(printed), /Ada .*Lovelace.* Grace .*Hopper/);
-        assert.match(flat(printed).normalize('NFKC'), new RegExp(`Slips: the .*${skillNames[ada[0].skill]
-          .split(' ').pop()}`));
+        assert.match(flat(printed), /The class's results, kept in this browser Student Date .*Whole set Slips/);
+        assert.match(flat(printed), /Ada Lovelace .*Grace Hopper/);
+        assert.match(flat(printed).normalize('NFKC'), /Slips by step .*The class finds .* hardest\./);
         assert.doesNotMatch(printed, /Make the class link|Result codes|Download CSV/);
       }
       // Kept over a reload; gone once cleared, and after a reload too.
@@ -820,6 +844,41 @@ for (const name of engineNames) {
       await tab.close();
     });
 
+    check('the table at a glance: thirty students of ten exercises, a line each, fit a 1280 px screen and print on ' +
+      'two pages', async (t) => {
+      const {settings, names, codes} = thirtyByTen();
+      const tab = await openTeach(classLinkTo(pageUrl, settings, 'teach'), {width: 1280, height: 900});
+      await typeNames(tab, names.join('\n'));
+      await tab.evaluate((given) => {
+        document.getElementById('results').value = given;
+      }, codes.join('\n'));
+      await tab.click('#add-results');
+      assert.ok(await tab.eventually(() => /30 codes added/.test(document.getElementById('table-note').textContent)));
+      const measured = await tab.evaluate(() => {
+        const room = document.querySelector('.table-room');
+        const rows = [...document.querySelectorAll('#class-table tbody tr')];
+        const line = parseFloat(getComputedStyle(rows[0]).lineHeight) || 20;
+        return {over: room.scrollWidth - room.clientWidth, rows: rows.length, named: rows.filter((row) =>
+          !('missing' in row.dataset)).length, tallest: Math.max(...rows.map((row) => row.getBoundingClientRect()
+          .height)), line};
+      });
+      assert.deepEqual([measured.rows, measured.named], [30, 30]);
+      assert.ok(measured.over <= 0, `the table is ${measured.over} px wider than its room`);
+      assert.ok(measured.tallest < 2.2 * measured.line, `a row is ${measured.tallest} px high`);
+      const printed = await printedBy(tab, engine(), '#print-table');
+      if (printed === null) {
+        t.skip(`${name}: its WebDriver has no print command; the table measured, not printed`);
+      } else {
+        const pages = printed.split('\f').filter((page) => page.trim() !== '');
+        t.diagnostic(`${name}: 30 students of 10 exercises print on ${pages.length} pages`);
+        assert.ok(pages.length <= 2, `${pages.length} pages`);
+        assert.match(flat(printed), /Student Number 30 Longname/);
+      }
+      await tab.click('#clear-table');
+      await typeNames(tab, '');
+      await tab.close();
+    });
+
     check('the teacher\'s list of names kept with the class: the table names each student as the list does, marks ' +
       'a name not on it and each listed student with no code yet; a class made again takes the list along',
     async () => {
@@ -838,8 +897,8 @@ for (const name of engineNames) {
           [row.querySelector('th').textContent, 'unlisted' in row.dataset, 'missing' in row.dataset,
             row.querySelectorAll('td').length]));
       };
-      const expected = [['ADA LOVELACE', false, false, 4], ['grace hopper', false, false, 4],
-        ['Mary Somerville', false, true, 1], ['Alan Turing (not on your list)', true, false, 4]];
+      const expected = [['ADA LOVELACE', false, false, 5], ['grace hopper', false, false, 5],
+        ['Mary Somerville', false, true, 1], ['Alan Turing (not on your list)', true, false, 5]];
       assert.deepEqual(await rows(), expected);
       assert.equal(await tab.evaluate(() => document.querySelector('#class-table tr[data-missing] td').textContent),
         'No code yet.');

@@ -416,13 +416,13 @@ for (const name of ['firefox', 'chromium']) {
       await desktop.quiet(300);
       await readDown(tabling, 'Ada', 8);
       const table = spoken(desktop.said().slice(tabling));
-      assert.ok(table.some((line) => line.includes('table with 2 rows 4 columns')),
+      assert.ok(table.some((line) => line.includes('table with 3 rows 5 columns')),
         `the table heard as a table; Orca said ${quote(table)}`);
       // Each of the student's cells heard with its column's header.
       const cells = await page(() => {
         const heads = [...document.querySelectorAll('#class-table thead th')].map((th) => th.textContent);
         return [...document.querySelectorAll('#class-table tbody td')].map((td) =>
-          `${heads[td.cellIndex]} column header ${td.textContent}`);
+          `${heads[td.cellIndex]} column header ${(td.querySelector('.unseen') ?? td).textContent}`);
       });
       for (const cell of cells) {
         assert.ok(table.some((line) => line.includes(cell)), `"${cell}" not heard; Orca said ${quote(table)}`);

@@ -6,7 +6,8 @@
 // downloaded as CSV for a gradebook.  Nothing is sent.
 
 import {studentSet} from '../common/class/draw.js';
-import {addCodes, byList, codesIn, csvOf, nameOfCheck, rowOf, takenWords} from '../common/class/results.js';
+import {addCodes, byList, classSlipWords, codesIn, csvOf, nameOfCheck, rowOf, takenWords}
+  from '../common/class/results.js';
 import {classId, keptAs} from '../common/class/settings.js';
 import {trySheet} from '../common/try/model.js';
 import {skillOf} from '../common/try/skills.js';
@@ -118,6 +119,29 @@ function cell(row, tag, text) {
   return made;
 }
 
+// A count at a glance ("5/6": right at the first try, of all), with its
+// words for a screen reader and a pointer's tip; marked where there were
+// slips.
+/**
+ * @param {HTMLElement} line
+ * @param {import('../common/try/outcome.js').Summary | import('../common/try/outcome.js').Counts} done
+ * @param {string} words what it counts, said in full
+ * @param {string} tip
+ */
+function glance(line, done, words, tip) {
+  const each = cell(line, 'td', '');
+  const seen = Object.assign(document.createElement('span'), {textContent: done.right + '/' + done.total});
+  seen.setAttribute('aria-hidden', 'true');
+  each.append(seen, Object.assign(document.createElement('span'), {className: 'unseen', textContent: words}));
+  each.title = tip;
+  if (done.right < done.total) {
+    each.classList.add('slipped');
+  }
+}
+
+// One line a student: their name, the day, each exercise and the whole
+// set at a glance, and their slips on demand; then the class's slips by
+// step.
 function draw() {
   if (!shown) {
     return;
@@ -126,9 +150,12 @@ function draw() {
   const head = document.createElement('tr');
   ['Student', 'Date'].forEach((words) => cell(head, 'th', words).setAttribute('scope', 'col'));
   for (let i = 1; i <= settings.count; i++) {
-    cell(head, 'th', 'Exercise ' + i).setAttribute('scope', 'col');
+    const th = cell(head, 'th', '');
+    th.append(Object.assign(document.createElement('span'), {className: 'unseen', textContent: 'Exercise '}),
+      String(i));
+    th.setAttribute('scope', 'col');
   }
-  cell(head, 'th', 'Whole set').setAttribute('scope', 'col');
+  ['Whole set', 'Slips'].forEach((words) => cell(head, 'th', words).setAttribute('scope', 'col'));
   table.tHead?.replaceChildren(head);
   table.tBodies[0].replaceChildren(...byList(rows, listed).map(({name, row, onList}) => {
     const line = document.createElement('tr');
@@ -141,22 +168,42 @@ function draw() {
     }
     if (!row) {
       line.dataset.missing = '';
-      /** @type {HTMLTableCellElement} */ (cell(line, 'td', 'No code yet.')).colSpan = settings.count + 2;
+      /** @type {HTMLTableCellElement} */ (cell(line, 'td', 'No code yet.')).colSpan = settings.count + 3;
       return line;
     }
     cell(line, 'td', row.day);
     const noun = row.steps ? ' steps' : '';
     for (const {words, done} of row.exercises) {
-      const each = cell(line, 'td', countWords(done, noun) + '.');
-      each.title = words;
-      if (done.slips.length > 0) {
-        each.append(' Slips: ' + done.slips.join('; ') + '.');
-      }
+      const full = countWords(done, noun) + '.' + (done.slips.length > 0 ? ' Slips: ' + done.slips.join('; ') + '.' : '');
+      glance(line, done, full, words + ': ' + full);
     }
-    cell(line, 'td', countWords(row.total, noun) + '.');
+    glance(line, row.total, countWords(row.total, noun) + '.', countWords(row.total, noun) + '.');
+    line.append(slipsCell(row));
     return line;
   }));
+  const summary = document.createElement('tr');
+  cell(summary, 'th', 'Slips by step').setAttribute('scope', 'row');
+  /** @type {HTMLTableCellElement} */ (cell(summary, 'td', classSlipWords(rows))).colSpan = settings.count + 3;
+  table.tFoot?.replaceChildren(summary);
   table.hidden = false;
+}
+
+// A student's slips, each exercise's, shown on demand.
+/** @param {Row} row */
+function slipsCell(row) {
+  const each = document.createElement('td');
+  const slips = row.exercises.flatMap(({done}, i) => done.slips.map((slip) => 'Exercise ' + (i + 1) + ': ' + slip));
+  if (slips.length === 0) {
+    each.textContent = 'none';
+    return each;
+  }
+  const more = document.createElement('details');
+  more.append(Object.assign(document.createElement('summary'), {textContent: slips.length === 1 ? '1 slip'
+    : slips.length + ' slips'}), Object.assign(document.createElement('ul'), {}));
+  /** @type {HTMLElement} */ (more.lastChild).append(...slips.map((slip) =>
+    Object.assign(document.createElement('li'), {textContent: slip})));
+  each.append(more);
+  return each;
 }
 
 // The teacher's list of names, as the table writes them (namesIn's).

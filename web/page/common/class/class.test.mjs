@@ -13,7 +13,8 @@ import {checkLetters, decode, encode, encodeShort, nameCheck} from './code.js';
 import {longestName, nameTooLong, plainName, randomFrom, studentSet} from './draw.js';
 import {outcomeOf, outcomes} from '../try/outcome.js';
 import {skillNames, skillOf, skills} from '../try/skills.js';
-import {addCodes, byList, codesIn, csvOf, nameOfCheck, rowOf, stepsOf, takenWords} from './results.js';
+import {addCodes, byList, classSlipWords, codesIn, csvOf, nameOfCheck, rowOf, stepsOf, takenWords}
+  from './results.js';
 import {alphabet, classFrom, classId, classLinkTo, defaults, poorRange, problemsIn, seedOf, teacherPartFrom}
   from './settings.js';
 
@@ -401,6 +402,30 @@ describe('the class table', () => {
     const forged = encodeShort({...decode(code).short, exercises: steps});
     assert.match(rowOf(forged, id, exercisesOf, decode(forged), () => 'Ada Lovelace').error,
       /does not fit the exercises this class gives Ada Lovelace\.$/);
+  });
+
+  test('where the class slips: each step\'s slips over every row, from old codes and short ones alike, the most ' +
+    'first; the hardest named', () => {
+    const names = ['Ada Lovelace', 'Grace Hopper', 'Alan Turing'];
+    // Ada's an old code, a slip at every product; the others short codes,
+    // a slip at every product and at the answer.
+    const rows = names.map((name, n) => {
+      const made = (n === 0 ? codeFor : shortFor)(name, (e, b) => {
+        const skill = exercisesOf(name)[e].skills[b];
+        return skill === 'multiply' || skill === 'answer' && n > 0 ? ['wrong', 'right'] : ['right'];
+      });
+      return rowOf(made, id, exercisesOf, decode(made), () => name).row;
+    });
+    const withProducts = (name) => exercisesOf(name).map((each) => each.skills.filter((skill) =>
+      skill === 'multiply').length);
+    const products = [withProducts(names[0]).reduce((sum, count) => sum + count, 0),
+      ...names.slice(1).map((name) => withProducts(name).filter((count) => count > 0).length)];
+    assert.deepEqual(rows.map((row) => row.stepSlips[skills.indexOf('multiply')]), products);
+    assert.deepEqual(rows.map((row) => row.stepSlips[skills.indexOf('answer')]), [0, 4, 4]);
+    const all = products.reduce((sum, count) => sum + count, 0);
+    assert.ok(all > 8, `${all} slips on the products`);
+    assert.equal(classSlipWords(rows), `the products: ${all}, the answer: 8. The class finds the products hardest.`);
+    assert.equal(classSlipWords([]), 'No slips yet.');
   });
 
   test('a short code\'s name from the result it was copied with, where the list does not have it', () => {

@@ -29,6 +29,8 @@ import {plainName, shownName} from './draw.js';
  * @property {{words: string, done: Summary}[]} exercises
  * @property {{right: number, second: number, shown: number, total: number}} total
  * @property {string} code
+ * @property {number[]} stepSlips how many of its blanks or steps were slipped on, by skill (in
+ *   skills.js's order)
  * @typedef {{line: number, code: string, decoded: ReturnType<typeof decode>, title: string | null}} Found a
  *   code found in a text, the number of the line it starts on, the code decoded, and the name
  *   of the result it was copied with, where it was
@@ -83,8 +85,10 @@ export function rowOf(code, classId, exercisesOf, read = decode(code), nameFor =
   const exercises = own.map((each, i) => ({words: each.words,
     done: tally(each.blanks.map((blank, j) => ({name: figureName(blank), outcome: outcomes[result.exercises[i][j]]})))}));
   const total = sumOf(exercises.map((each) => each.done));
+  const stepSlips = skills.map((skill) => own.reduce((sum, each, i) => sum + each.skills.filter((mine, j) =>
+    mine === skill && (result.exercises[i][j] === 1 || result.exercises[i][j] === 2)).length, 0));
   return {row: {student: shownName(result.name), plain: plainName(result.name), named: true, steps: false,
-    day: result.day, exercises, total, code: plainCode(code)}};
+    day: result.day, exercises, total, code: plainCode(code), stepSlips}};
 }
 
 // A short code read as a row: named where its name's check fits a name
@@ -116,7 +120,21 @@ function shortRow(code, classId, exercisesOf, result, name) {
   const check = checkLetters(result.check);
   return {row: {student: name === null ? 'A name not on your list (its check: ' + check + ')' : shownName(name),
     plain: name === null ? 'check ' + check : plainName(name), named: name !== null, steps: true, day: result.day,
-    exercises, total: sumOf(exercises.map((each) => each.done)), code: plainCode(code)}};
+    exercises, total: sumOf(exercises.map((each) => each.done)), code: plainCode(code),
+    stepSlips: skills.map((_, k) => result.exercises.filter((steps) => steps !== null && steps[k] > 1).length)}};
+}
+
+// Where the class slips, as the table's last row says it: each step's
+// slips over every row, most first, and the step the class finds hardest.
+/** @param {Row[]} rows */
+export function classSlipWords(rows) {
+  const counts = skills.map((skill, k) => ({skill, slips: rows.reduce((sum, row) => sum + row.stepSlips[k], 0)}))
+    .filter((each) => each.slips > 0).sort((a, b) => b.slips - a.slips);
+  if (counts.length === 0) {
+    return 'No slips yet.';
+  }
+  return counts.map(({skill, slips}) => skillNames[skill] + ': ' + slips).join(', ') + '. The class finds ' +
+    skillNames[counts[0].skill] + ' hardest.';
 }
 
 // The name among names whose check a short code carries, or null.
