@@ -665,6 +665,29 @@ for (const name of engineNames) {
         }
       }
       assert.deepEqual(await axeViolations(tab), []);
+      // The marking key in its place: a line an exercise, each with the
+      // rows the power picks and their figures, and the answer, by the
+      // test's own arithmetic.
+      await tab.click('#class-marking-key');
+      assert.ok(await tab.eventually(() => document.querySelector('#class-key table.marking') !== null), 'no marking key');
+      assert.ok(await tab.eventually(() => document.activeElement?.id === 'class-key-title'));
+      const marking = await tab.evaluate(() => [...document.querySelectorAll('#class-key tbody tr')].map((line) =>
+        [...line.cells].map((cell) => cell.textContent)));
+      const expectedMarking = [['Ada Lovelace', made.numbers.ada], ['grace hopper', made.numbers.grace]].flatMap(
+        ([student, sets]) => sets.map((numbers, i) => {
+          const [number, power, mod] = numbers.split(',').map(BigInt);
+          const rows = [number];
+          while (rows.length < 8) {
+            rows.push(rows[rows.length - 1] ** 2n % mod);
+          }
+          const picked = rows.flatMap((row, r) => ((power >> BigInt(r)) & 1n ? [`${r + 1}: ${row}`] : []));
+          return [student, String(i + 1), numbers.split(',').join(', '), picked.join(', ') || 'none',
+            String(residue(number, power, mod))];
+        }));
+      assert.deepEqual(marking, expectedMarking);
+      assert.deepEqual(await axeViolations(tab), []);
+      await tab.click('#class-key-button');
+      assert.ok(await tab.eventually(() => document.querySelector('#class-key .student-key') !== null));
       if (!engine().can.print) {
         await newClassDropsKey(tab);
         t.skip(`${name}: its WebDriver has no print command; the key shown, not printed`);
@@ -845,7 +868,7 @@ for (const name of engineNames) {
     });
 
     check('the table at a glance: thirty students of ten exercises, a line each, fit a 1280 px screen and print on ' +
-      'two pages', async (t) => {
+      'two pages at most; their marking key on four', async (t) => {
       const {settings, names, codes} = thirtyByTen();
       const tab = await openTeach(classLinkTo(pageUrl, settings, 'teach'), {width: 1280, height: 900});
       await typeNames(tab, names.join('\n'));
@@ -873,6 +896,16 @@ for (const name of engineNames) {
         t.diagnostic(`${name}: 30 students of 10 exercises print on ${pages.length} pages`);
         assert.ok(pages.length <= 2, `${pages.length} pages`);
         assert.match(flat(printed), /Student Number 30 Longname/);
+        // The marking key of the thirty, a line an exercise: four pages.
+        await tab.click('#class-marking-key');
+        assert.ok(await tab.eventually(() => document.querySelectorAll('#class-key tbody tr').length === 300));
+        const key = pdfText(await tab.pdf());
+        if (key !== null) {
+          const keyPages = key.split('\f').filter((page) => page.trim() !== '');
+          t.diagnostic(`${name}: their marking key prints on ${keyPages.length} pages`);
+          assert.ok(keyPages.length <= 4, `the marking key is ${keyPages.length} pages`);
+          assert.match(flat(key), /Student Number 30 Longname 10 /);
+        }
       }
       await tab.click('#clear-table');
       await typeNames(tab, '');

@@ -1,10 +1,12 @@
 // For a teacher: the answer key of a class, each student's own exercises
-// with the program's sheet for each, compact, a student a page on paper;
+// with the program's sheet for each, compact, a student a page on paper,
+// or the marking key, a line an exercise;
 // and the worksheets of the whole class, each student's set with their
 // name written in.  The names come from the teacher's list and never
 // leave the page.
 
 import {plainName, shownName, studentSet} from '../common/class/draw.js';
+import {figure} from '../common/sheet/figures.js';
 import {trySheet} from '../common/try/model.js';
 import {keySheet} from '../try/key.js';
 import {printable} from '../try/print.js';
@@ -76,6 +78,59 @@ export async function classKey(settings, names) {
     });
     section.append(part);
   }
+  return {section, title};
+}
+
+// The marking key of the names, as section#class-key, and its title: a
+// table of a line an exercise, for marking at a glance (the student, the
+// numbers, the rows the power picks with their figures, the answer), in
+// place of a student a page.
+/**
+ * @param {ClassSettings} settings
+ * @param {string[]} names
+ */
+export async function classMarkingKey(settings, names) {
+  const sets = await setsOf(settings, names);
+  const section = document.createElement('section');
+  section.id = 'class-key';
+  section.className = 'marking-key';
+  section.setAttribute('aria-labelledby', 'class-key-title');
+  const title = document.createElement('h2');
+  title.id = 'class-key-title';
+  title.tabIndex = -1;
+  title.textContent = 'Marking key: ' + names.length + (names.length === 1 ? ' student, ' : ' students, ') +
+    settings.count + (settings.count === 1 ? ' exercise each' : ' exercises each');
+  const table = document.createElement('table');
+  table.className = 'marking';
+  table.setAttribute('aria-labelledby', title.id);
+  const head = document.createElement('tr');
+  for (const words of ['Student', 'Exercise', 'Number, power, mod', 'Rows picked (row: figure)', 'Answer']) {
+    const th = Object.assign(document.createElement('th'), {scope: 'col', textContent: words});
+    head.append(th);
+  }
+  table.createTHead().append(head);
+  const body = table.createTBody();
+  for (const {name, set} of sets) {
+    if (!set) {
+      const line = body.insertRow();
+      line.append(Object.assign(document.createElement('th'), {scope: 'row', textContent: name}));
+      Object.assign(line.insertCell(), {colSpan: 4, textContent: 'The class\u2019s ranges leave no exercise worth working.'});
+      continue;
+    }
+    set.forEach((numbers, i) => {
+      const line = body.insertRow();
+      line.dataset.student = name;
+      line.dataset.numbers = numbers.join(',');
+      line.append(Object.assign(document.createElement('th'), {scope: 'row', textContent: name}));
+      const sheet = workedNow(numbers)?.sheet ?? null;
+      const answer = sheet ? trySheet(sheet, 1)?.blanks.find((blank) => blank.line.kind === 'answer')?.value : null;
+      for (const text of [String(i + 1), numbers.join(', '), sheet ? sheet.picked.map((row) => row + ': ' +
+        figure(sheet.rows[row - 1].value)).join(', ') || 'none' : '', answer ?? '']) {
+        line.insertCell().textContent = text;
+      }
+    });
+  }
+  section.append(title, table);
   return {section, title};
 }
 

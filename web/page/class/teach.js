@@ -13,7 +13,7 @@ import {store} from '../store.js';
 import {copyText} from '../view/copy.js';
 import {printOnly} from '../view/print-only.js';
 import * as runEnd from '../view/run-end.js';
-import {classKey, classWorksheets, namesIn} from './class-key.js';
+import {classKey, classMarkingKey, classWorksheets, namesIn} from './class-key.js';
 import * as classes from './classes.js';
 import * as table from './table.js';
 
@@ -237,15 +237,25 @@ function forNames(making, make) {
   });
 }
 
-byId('class-key-button').addEventListener('click', () => forNames('answer key', async (settings, listed) => {
-  const made = await classKey(settings, listed);
-  if (current === settings) {
-    dropKey();
-    key = made.section;
-    section.after(made.section);
-    made.title.focus();
-  }
-}));
+// A key of the list's names (the worked one, or the marking one) shown
+// after the teacher's page, in place of any before, its title focused.
+/**
+ * @param {string} making
+ * @param {typeof classKey} make
+ */
+function showKey(making, make) {
+  forNames(making, async (settings, listed) => {
+    const made = await make(settings, listed);
+    if (current === settings) {
+      dropKey();
+      key = made.section;
+      section.after(made.section);
+      made.title.focus();
+    }
+  });
+}
+byId('class-key-button').addEventListener('click', () => showKey('answer key', classKey));
+byId('class-marking-key').addEventListener('click', () => showKey('marking key', classMarkingKey));
 
 byId('class-worksheets').addEventListener('click', () => forNames('worksheets', async (settings, listed) => {
   await classWorksheets(settings, listed);
