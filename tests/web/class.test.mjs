@@ -746,7 +746,8 @@ for (const name of engineNames) {
       assert.equal(await tab.evaluate(() => document.getElementById('table-note').textContent),
         '3 codes added, 1 code already in the table.');
       const read = () => tab.evaluate(() => ({
-        heads: [...document.querySelectorAll('#class-table thead th')].map((th) => [th.textContent, th.scope]),
+        heads: [...document.querySelectorAll('#class-table thead th')].map((th) => [(th.querySelector('.unseen') ?? th)
+          .textContent, th.scope]),
         rows: [...document.querySelectorAll('#class-table tbody tr[data-student]:not([data-missing])')].map((row) =>
           ({student: row.dataset.student, head: row.querySelector('th[scope="row"]')?.textContent,
             // Each cell as a screen reader has it (a count's words, not its glance).
@@ -866,6 +867,37 @@ for (const name of engineNames) {
       assert.deepEqual(await requestsBeyond(tab), []);
       await tab.close();
     });
+
+    check('worksheets that share pages: short exercises several a page, each student\'s from a page of their own',
+      async (t) => {
+        if (!engine().can.print) {
+          t.skip(`${name}: its WebDriver has no print command`);
+          return;
+        }
+        const short = {count: 4, number: [2, 9], power: [3, 7], mod: [3, 9], negative: false, level: 1,
+          seed: 'SHRT4EXABC'};
+        const tab = await openTeach(classLinkTo(pageUrl, short, 'teach'));
+        await typeNames(tab, 'Ada Lovelace\nGrace Hopper');
+        const printedPages = async () => (await printedBy(tab, engine(), '#class-worksheets')).split('\f')
+          .filter((page) => page.trim() !== '');
+        const apart = await printedPages();
+        assert.equal(apart.length, 8, 'a page an exercise');
+        await tab.evaluate(() => {
+          document.getElementById('share-pages').checked = true;
+        });
+        const shared = await printedPages();
+        t.diagnostic(`${name}: 2 students of 4 short exercises on ${shared.length} pages sharing them`);
+        assert.ok(shared.length <= 4, `${shared.length} pages`);
+        const byStudent = (who) => shared.filter((page) => flat(page).includes(`Name: ${who} Class:`));
+        assert.equal(byStudent('Ada Lovelace').length + byStudent('Grace Hopper').length, shared.length,
+          'a page holds two students\' sheets, or none');
+        for (const who of ['Ada Lovelace', 'Grace Hopper']) {
+          assert.match(flat(byStudent(who).join(' ')), /Exercise 1 of 4.*Exercise 2 of 4.*Exercise 3 of 4.*Exercise 4 of 4/,
+            who);
+        }
+        await typeNames(tab, '');
+        await tab.close();
+      });
 
     check('the table at a glance: thirty students of ten exercises, a line each, fit a 1280 px screen and print on ' +
       'two pages at most; their marking key on four', async (t) => {

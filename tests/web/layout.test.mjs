@@ -71,12 +71,13 @@ for (const name of engineNames) {
 
       // The end of a run's controls, by id, read from the page through the
       // selector by which its view keeps them in view: each must be shown,
-      // but those of a try sheet (New exercise, Next exercise, Next level)
-      // and, at the end of a run that could not be worked, Try this sheet.
+      // but those of a try sheet (New exercise, Next exercise, Next level,
+      // a class set's Leave the set) and, at the end of a run that could
+      // not be worked, Try this sheet.
       const endControlIds = (tab) => tab.evaluate((selector) => {
         const worked = document.querySelector('#transcript + .explain') !== null;
         return [...document.querySelectorAll(selector)]
-          .filter((control) => !['new-exercise', 'next-exercise', 'next-level'].includes(control.id) &&
+          .filter((control) => !['new-exercise', 'next-exercise', 'next-level', 'leave-set'].includes(control.id) &&
             (worked || control.id !== 'try'))
           .map((control) => `#${control.id}`);
       }, endControls);

@@ -420,7 +420,8 @@ for (const name of ['firefox', 'chromium']) {
         `the table heard as a table; Orca said ${quote(table)}`);
       // Each of the student's cells heard with its column's header.
       const cells = await page(() => {
-        const heads = [...document.querySelectorAll('#class-table thead th')].map((th) => th.textContent);
+        const heads = [...document.querySelectorAll('#class-table thead th')].map((th) =>
+          (th.querySelector('.unseen') ?? th).textContent);
         return [...document.querySelectorAll('#class-table tbody td')].map((td) =>
           `${heads[td.cellIndex]} column header ${(td.querySelector('.unseen') ?? td).textContent}`);
       });

@@ -136,15 +136,17 @@ export async function classMarkingKey(settings, names) {
 
 // The worksheets of the names, each student's set at the class's level
 // with their name on it, put where the page prints them.
+// sharing: the exercises of each student share pages.
 /**
  * @param {ClassSettings} settings
  * @param {string[]} names
+ * @param {boolean} [sharing]
  */
-export async function classWorksheets(settings, names) {
+export async function classWorksheets(settings, names, sharing = false) {
   const sets = await setsOf(settings, names);
   sets.forEach(({name, set}, i) => {
     const exercises = (set ?? []).map((numbers) => withWork(exercise(numbers.join(' '), numbers), workedNow(numbers)));
     printable({exercises, level: settings.level}, (each) => (each.sheet ? trySheet(each.sheet, settings.level) : null),
-      refusal, {student: name, after: i > 0});
+      refusal, {student: name, after: i > 0, sharing});
   });
 }

@@ -150,9 +150,13 @@ function draw() {
   const head = document.createElement('tr');
   ['Student', 'Date'].forEach((words) => cell(head, 'th', words).setAttribute('scope', 'col'));
   for (let i = 1; i <= settings.count; i++) {
+    // "1" to the eye, "Exercise 1" to a screen reader, as one text each
+    // (split, Orca in Firefox read the header in two and named no cell
+    // with it).
     const th = cell(head, 'th', '');
-    th.append(Object.assign(document.createElement('span'), {className: 'unseen', textContent: 'Exercise '}),
-      String(i));
+    const seen = Object.assign(document.createElement('span'), {textContent: String(i)});
+    seen.setAttribute('aria-hidden', 'true');
+    th.append(seen, Object.assign(document.createElement('span'), {className: 'unseen', textContent: 'Exercise ' + i}));
     th.setAttribute('scope', 'col');
   }
   ['Whole set', 'Slips'].forEach((words) => cell(head, 'th', words).setAttribute('scope', 'col'));

@@ -258,9 +258,10 @@ byId('class-key-button').addEventListener('click', () => showKey('answer key', c
 byId('class-marking-key').addEventListener('click', () => showKey('marking key', classMarkingKey));
 
 byId('class-worksheets').addEventListener('click', () => forNames('worksheets', async (settings, listed) => {
-  await classWorksheets(settings, listed);
+  await classWorksheets(settings, listed, sharePages.checked);
   printOnly('worksheets');
 }));
+const sharePages = /** @type {HTMLInputElement} */ (byId('share-pages'));
 
 byId('save-class').addEventListener('click', () => {
   if (current) {

@@ -42,21 +42,23 @@ const worksheets = byId('worksheets');
 // modelOf(exercise): its try sheet at the set's level, or null;
 // refusal(exercise): why it cannot be tried; student: the name to write
 // in, or ''; after: whether the worksheets go after those already made
-// (a class's, a student after another), else in their place.
+// (a class's, a student after another), else in their place; sharing:
+// whether a set's exercises share pages (each with room to work, none
+// split, a new student on a new page), else each is a page of its own.
 /**
  * @param {Pick<TrySet, 'exercises' | 'level'>} set
  * @param {(exercise: Exercise) => TrySheet | null} modelOf
  * @param {(exercise: Exercise) => string} refusal
- * @param {{student?: string, after?: boolean}} [how]
+ * @param {{student?: string, after?: boolean, sharing?: boolean}} [how]
  */
-export function printable(set, modelOf, refusal, {student = '', after = false} = {}) {
+export function printable(set, modelOf, refusal, {student = '', after = false, sharing = false} = {}) {
   if (!after) {
     worksheets.textContent = '';
   }
   set.exercises.forEach((exercise, i) => {
     const model = modelOf(exercise);
     const page = document.createElement('section');
-    page.className = 'worksheet';
+    page.className = 'worksheet' + (sharing ? ' sharing' : '') + (i === 0 ? ' set-start' : '');
     const title = document.createElement('h2');
     title.textContent = (set.exercises.length > 1 ? 'Exercise ' + (i + 1) + ' of ' + set.exercises.length + ': ' : '') +
       (model ? exerciseWords(model.numbers) : exercise.text);
