@@ -746,18 +746,18 @@ for (const name of engineNames) {
       assert.equal(await tab.evaluate(() => document.getElementById('table-note').textContent),
         '3 codes added, 1 code already in the table.');
       const read = () => tab.evaluate(() => ({
-        heads: [...document.querySelectorAll('#class-table thead th')].map((th) => [(th.querySelector('.unseen') ?? th)
-          .textContent, th.scope]),
+        heads: [...document.querySelectorAll('#class-table thead th')].map((th) => [th.textContent, th.scope]),
         rows: [...document.querySelectorAll('#class-table tbody tr[data-student]:not([data-missing])')].map((row) =>
           ({student: row.dataset.student, head: row.querySelector('th[scope="row"]')?.textContent,
-            // Each cell as a screen reader has it (a count's words, not its glance).
-            cells: [...row.querySelectorAll('td')].map((cell) => (cell.querySelector('.unseen') ?? cell).textContent)})),
+            // Each cell in words (a count's tip), and as it is shown.
+            cells: [...row.querySelectorAll('td')].map((cell) => cell.dataset.words ?? cell.textContent),
+            shown: [...row.querySelectorAll('td')].map((cell) => cell.textContent)})),
         summary: document.querySelector('#class-table tfoot')?.textContent,
         alerts: [...document.querySelectorAll('[role="alert"]')].map((alert) => alert.textContent).join(' '),
         left: document.getElementById('results').value}));
       const table = await read();
-      assert.deepEqual(table.heads, [['Student', 'col'], ['Date', 'col'], ['Exercise 1', 'col'],
-        ['Exercise 2', 'col'], ['Whole set', 'col'], ['Slips', 'col']]);
+      assert.deepEqual(table.heads, [['Student', 'col'], ['Date', 'col'], ['Ex. 1', 'col'],
+        ['Ex. 2', 'col'], ['Whole set', 'col'], ['Slips', 'col']]);
       assert.deepEqual(table.rows.map((row) => [row.student, row.head]), [['Ada Lovelace', 'Ada Lovelace'],
         ['Grace Hopper', 'Grace Hopper'], ['Alan Turing', 'Alan Turing']]);
       assert.deepEqual(table.rows.map((row) => row.cells[0]), [made.day, made.day, made.day], 'the day handed in');
@@ -772,6 +772,9 @@ for (const name of engineNames) {
       assert.equal(table.rows[0].cells[2], `${adaSteps - 1} of ${adaSteps} steps right at the first try, 1 at the ` +
         `second. Slips: ${skillNames[ada[0].skill]}.`);
       assert.doesNotMatch(table.rows[1].cells.join(' '), /Slips|second|shown/);
+      // At a glance: right at the first try, out of all.
+      assert.equal(table.rows[0].shown[2], `${adaSteps - 1}/${adaSteps}`);
+      assert.equal(table.rows[2].shown[1], `${alanSteps - 1}/${alanSteps}`);
       // Each student's slips on demand; the class's, by step, below.
       assert.equal(table.rows[1].cells[4], 'none');
       assert.equal(table.rows[0].cells[4], `1 slipExercise 2: ${skillNames[ada[0].skill]}`);
@@ -788,8 +791,8 @@ for (const name of engineNames) {
           const node = await tab.accessibleName(`[data-test-head="${i}"]`);
           said.push(`${node.role}:${node.name}`);
         }
-        assert.deepEqual(said, ['columnheader:Student', 'columnheader:Date', 'columnheader:Exercise 1',
-          'columnheader:Exercise 2', 'columnheader:Whole set', 'columnheader:Slips', 'rowheader:Ada Lovelace',
+        assert.deepEqual(said, ['columnheader:Student', 'columnheader:Date', 'columnheader:Ex. 1',
+          'columnheader:Ex. 2', 'columnheader:Whole set', 'columnheader:Slips', 'rowheader:Ada Lovelace',
           'rowheader:Grace Hopper', 'rowheader:Alan Turing', 'rowheader:Slips by step']);
         assert.equal((await tab.accessibleName('#class-table')).name, 'The class\'s results, kept in this browser');
       }

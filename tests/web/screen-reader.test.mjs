@@ -421,9 +421,9 @@ for (const name of ['firefox', 'chromium']) {
       // Each of the student's cells heard with its column's header.
       const cells = await page(() => {
         const heads = [...document.querySelectorAll('#class-table thead th')].map((th) =>
-          (th.querySelector('.unseen') ?? th).textContent);
+          th.textContent);
         return [...document.querySelectorAll('#class-table tbody td')].map((td) =>
-          `${heads[td.cellIndex]} column header ${(td.querySelector('.unseen') ?? td).textContent}`);
+          `${heads[td.cellIndex]} column header ${td.textContent}`);
       });
       for (const cell of cells) {
         assert.ok(table.some((line) => line.includes(cell)), `"${cell}" not heard; Orca said ${quote(table)}`);

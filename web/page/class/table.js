@@ -129,10 +129,12 @@ function cell(row, tag, text) {
  * @param {string} tip
  */
 function glance(line, done, words, tip) {
-  const each = cell(line, 'td', '');
-  const seen = Object.assign(document.createElement('span'), {textContent: done.right + '/' + done.total});
-  seen.setAttribute('aria-hidden', 'true');
-  each.append(seen, Object.assign(document.createElement('span'), {className: 'unseen', textContent: words}));
+  // The count alone, read as it is shown ("2/3"): words hidden inside a
+  // cell (placed off it, for a screen reader) lost the cell its column's
+  // header in Orca with Firefox.  The words are the cell's tip, and the
+  // slips the Slips column's.
+  const each = cell(line, 'td', done.right + '/' + done.total);
+  each.dataset.words = words;
   each.title = tip;
   if (done.right < done.total) {
     each.classList.add('slipped');
@@ -150,14 +152,10 @@ function draw() {
   const head = document.createElement('tr');
   ['Student', 'Date'].forEach((words) => cell(head, 'th', words).setAttribute('scope', 'col'));
   for (let i = 1; i <= settings.count; i++) {
-    // "1" to the eye, "Exercise 1" to a screen reader, as one text each
-    // (split, Orca in Firefox read the header in two and named no cell
-    // with it).
-    const th = cell(head, 'th', '');
-    const seen = Object.assign(document.createElement('span'), {textContent: String(i)});
-    seen.setAttribute('aria-hidden', 'true');
-    th.append(seen, Object.assign(document.createElement('span'), {className: 'unseen', textContent: 'Exercise ' + i}));
-    th.setAttribute('scope', 'col');
+    // Short, to keep the columns narrow, and the same to a screen reader:
+    // Orca with Firefox names a cell's column by the header's own text,
+    // not by a name given to it.
+    cell(head, 'th', 'Ex. ' + i).setAttribute('scope', 'col');
   }
   ['Whole set', 'Slips'].forEach((words) => cell(head, 'th', words).setAttribute('scope', 'col'));
   table.tHead?.replaceChildren(head);
