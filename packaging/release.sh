@@ -30,7 +30,7 @@ umask 022
 jobs=$(nproc 2>/dev/null || echo 2)
 
 node_modules=${MODPOW_NODE_MODULES:-$top/node_modules}
-for package in esbuild terser; do
+for package in esbuild terser qrcode-generator; do
   if [ ! -d "$node_modules/$package" ]; then
     echo "release.sh: no $package in $node_modules: run npm ci, or name the npm packages' folder in MODPOW_NODE_MODULES" >&2
     exit 1

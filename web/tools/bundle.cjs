@@ -16,6 +16,10 @@ async function main(entry) {
     target: 'es2020',
     charset: 'utf8',
     legalComments: 'none',
+    // The page's own packages (qrcode-generator) come from where the
+    // build's tools do, NODE_PATH: the tree being built may be a copy
+    // with no node_modules of its own (packaging/release.sh).
+    nodePaths: (process.env.NODE_PATH ?? '').split(':').filter((each) => each !== ''),
     write: false,
     logLevel: 'silent',
   });

@@ -42,6 +42,26 @@ async function setsOf(settings, names) {
   return sets;
 }
 
+// A key's section#class-key and its title, which takes the focus once it
+// is shown: what it is, for how many students and exercises.
+/**
+ * @param {string} kind
+ * @param {ClassSettings} settings
+ * @param {string[]} names
+ */
+function keySection(kind, settings, names) {
+  const section = document.createElement('section');
+  section.id = 'class-key';
+  section.setAttribute('aria-labelledby', 'class-key-title');
+  const title = document.createElement('h2');
+  title.id = 'class-key-title';
+  title.tabIndex = -1;
+  title.textContent = kind + ': ' + names.length + (names.length === 1 ? ' student, ' : ' students, ') +
+    settings.count + (settings.count === 1 ? ' exercise each' : ' exercises each');
+  section.append(title);
+  return {section, title};
+}
+
 // The key of the names, as section#class-key, and its title: for each
 // student an element with data-student holding each exercise's sheet
 // (data-numbers).
@@ -51,15 +71,7 @@ async function setsOf(settings, names) {
  */
 export async function classKey(settings, names) {
   const sets = await setsOf(settings, names);
-  const section = document.createElement('section');
-  section.id = 'class-key';
-  section.setAttribute('aria-labelledby', 'class-key-title');
-  const title = document.createElement('h2');
-  title.id = 'class-key-title';
-  title.tabIndex = -1;
-  title.textContent = 'Answer key: ' + names.length + (names.length === 1 ? ' student, ' : ' students, ') +
-    settings.count + (settings.count === 1 ? ' exercise each' : ' exercises each');
-  section.append(title);
+  const {section, title} = keySection('Answer key', settings, names);
   for (const {name, set} of sets) {
     const part = document.createElement('section');
     part.className = 'student-key';
@@ -91,15 +103,7 @@ export async function classKey(settings, names) {
  */
 export async function classMarkingKey(settings, names) {
   const sets = await setsOf(settings, names);
-  const section = document.createElement('section');
-  section.id = 'class-key';
-  section.className = 'marking-key';
-  section.setAttribute('aria-labelledby', 'class-key-title');
-  const title = document.createElement('h2');
-  title.id = 'class-key-title';
-  title.tabIndex = -1;
-  title.textContent = 'Marking key: ' + names.length + (names.length === 1 ? ' student, ' : ' students, ') +
-    settings.count + (settings.count === 1 ? ' exercise each' : ' exercises each');
+  const {section, title} = keySection('Marking key', settings, names);
   const table = document.createElement('table');
   table.className = 'marking';
   table.setAttribute('aria-labelledby', title.id);
@@ -130,7 +134,7 @@ export async function classMarkingKey(settings, names) {
       }
     });
   }
-  section.append(title, table);
+  section.append(table);
   return {section, title};
 }
 
