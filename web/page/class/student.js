@@ -10,14 +10,15 @@ import {keptAs} from '../common/class/settings.js';
 import {byId} from '../elements.js';
 import * as state from '../state.js';
 import {store} from '../store.js';
-import {onTried, onTrying, openSet} from '../try/set.js';
+import {openSet} from '../try/set.js';
+import {onTried, onTrying} from '../try/told.js';
 import * as runEnd from '../view/run-end.js';
 import {classResult, keptResults, resultElement} from './result.js';
 
 /**
  * @typedef {import('../common/class/settings.js').ClassSettings} ClassSettings
  * @typedef {import('../common/try/tried.js').Tried} Tried
- * @typedef {import('../try/set.js').Trying} Trying
+ * @typedef {import('../try/told.js').Trying} Trying
  * @typedef {{name: string, index: number, round: (Tried | null)[], first: (Tried | null)[],
  *   trying: Trying | null}} Work a student's class set as worked (common/store/records.js's
  *   class-work)

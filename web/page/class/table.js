@@ -6,8 +6,8 @@
 // downloaded as CSV for a gradebook.  Nothing is sent.
 
 import {studentSet} from '../common/class/draw.js';
-import {addCodes, byList, classSlipWords, codesIn, csvOf, nameOfCheck, rowOf, takenWords}
-  from '../common/class/results.js';
+import {codesIn} from '../common/class/hand-in.js';
+import {addCodes, byList, classSlipWords, csvOf, nameOfCheck, rowOf, takenWords} from '../common/class/results.js';
 import {classId, keptAs} from '../common/class/settings.js';
 import {trySheet} from '../common/try/model.js';
 import {skillOf} from '../common/try/skills.js';

@@ -25,6 +25,14 @@
  */
 
 /**
+ * Where a set is begun: at its first exercise, or where it was left (a
+ * class set's, kept on the device): at an exercise, each one before it as
+ * it was tried, and the sheet's tries so far.
+ * @typedef {{index: number, tried: (import('../common/try/tried.js').Tried | null)[],
+ *   trying: import('./told.js').Trying | null}} From
+ */
+
+/**
  * What kind of set it is, as its tries and its end see it: a set a student
  * chose or a link gave, or a class's.
  * @typedef {object} SetPolicy

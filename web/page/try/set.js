@@ -23,7 +23,8 @@ import * as end from './end.js';
 import * as help from './help.js';
 import {printable} from './print.js';
 import {exercise, prepare, refusal} from './set-exercises.js';
-import {checkButton, drawSheet, keyLinkRow, levelPicker, levelShown} from './sheet-view.js';
+import {checkButton, drawSheet, keyLinkRow, levelPicker, levelShown, trySection} from './sheet-view.js';
+import * as told from './told.js';
 import * as writing from './writing.js';
 
 /**
@@ -31,8 +32,9 @@ import * as writing from './writing.js';
  * @typedef {import('./records.js').TrySet} TrySet
  * @typedef {import('./records.js').Attempt} Attempt
  * @typedef {import('./records.js').SetPolicy} SetPolicy
- * @typedef {import('../common/try/tried.js').Tried} Tried
  * @typedef {import('../common/links/exercise-link.js').TryLink} TryLink
+ * @typedef {import('./told.js').Trying} Trying
+ * @typedef {import('./records.js').From} From
  */
 
 /** @type {TrySet | null} */
@@ -44,49 +46,19 @@ let chosenLevel = 1;
 // How many try sheets the page has shown, for their elements' ids.
 let shownCount = 0;
 
-/**
- * @typedef {{policy: SetPolicy, index: number}} TriedIn which set a sheet was tried in: its
- *   policy, and the exercise's place in it
- * @type {((tried: Tried, set: TriedIn) => void)[]}
- */
-const triedListeners = [];
-
-// listener(tried, set) each time a try sheet has every blank written, before
-// its end is shown: how it was tried, as plain data, and in which set.
-/** @param {(tried: Tried, set: TriedIn) => void} listener */
-export function onTried(listener) {
-  triedListeners.push(listener);
-}
-
-/**
- * @typedef {{tries: import('../common/try/outcome.js').Try[][], typed: string[][]}} Trying a sheet's
- *   tries so far: each blank's, in order, and the figures judged in it
- * @type {((trying: Trying, set: TriedIn) => void)[]}
- */
-const tryingListeners = [];
-
-// listener(trying, set) each time a figure is judged on a try sheet: its
-// tries so far, as plain data, and in which set.
-/** @param {(trying: Trying, set: TriedIn) => void} listener */
-export function onTrying(listener) {
-  tryingListeners.push(listener);
-}
-
 writing.onJudged((written) => {
   const current = currentSet;
   if (current && written === attempt) {
-    /** @type {Trying} */
-    const trying = {tries: written.outcomes.map((each) => [...each]), typed: written.typed.map((each) => [...each])};
-    tryingListeners.forEach((listener) => listener(trying, {policy: current.policy, index: current.index}));
+    told.tellTrying({tries: written.outcomes.map((each) => [...each]), typed: written.typed.map((each) => [...each])},
+      {policy: current.policy, index: current.index});
   }
 });
 
 writing.onDone((written, last) => {
   const current = currentSet;
   if (current && written === attempt) {
-    end.allWritten(current, written, last, (tried) => {
-      triedListeners.forEach((listener) => listener(tried, {policy: current.policy, index: current.index}));
-    });
+    end.allWritten(current, written, last, (tried) => told.tellTried(tried, {policy: current.policy,
+      index: current.index}));
   }
 });
 // The level is locked once a figure is sent: a student cannot look at an
@@ -109,13 +81,7 @@ function modelOf(each) {
 /** @type {SetPolicy} */
 const freeSet = {bound: false, note: '', leavesFreely: true, name: '', end: null};
 
-// Where a set is begun: at its first exercise, or where it was left (a
-// class set's, kept on the device): at an exercise, each one before it as
-// it was tried, and the sheet's tries so far.
-/**
- * @typedef {{index: number, tried: (Tried | null)[], trying: Trying | null}} From
- * @type {From}
- */
+/** @type {From} */
 const atStart = {index: 0, tried: [], trying: null};
 
 /**
@@ -154,24 +120,20 @@ function begin(exercises, level, policy = freeSet, from = atStart) {
 function show(current, trying = null) {
   const each = current.exercises[current.index];
   const model = modelOf(each);
-  const section = document.createElement('section');
-  section.className = 'try';
-  section.dataset.numbers = each.numbers ? each.numbers.join(',') : each.text;
-  section.dataset.level = String(current.level);
-  section.id = 'try-sheet-' + ++shownCount;
-  const title = document.createElement('h2');
-  title.id = 'try-title-' + shownCount;
   const count = current.exercises.length;
   const titleWords = (count > 1 ? 'Exercise ' + (current.index + 1) + ' of ' + count : 'Try this sheet') + ': ' +
     (model ? exerciseWords(model.numbers) : each.text);
-  title.textContent = titleWords;
-  section.setAttribute('aria-labelledby', title.id);
-  section.append(title);
+  const section = trySection(++shownCount, each.numbers ? each.numbers.join(',') : each.text, current.level,
+    titleWords);
   view.transcript.after(section);
+  // The attempt's record, nothing tried yet, each blank's entries empty;
+  // its boxes' elements once the sheet is drawn (which listens to them).
+  const none = () => (model ? model.blanks : []).map(() => null);
   /** @type {Attempt} */
-  const mine = {exercise: each, model, section, id: shownCount, inputs: [], rows: [], readBacks: [], marks: [],
-    hints: [], laters: [], outcomes: [], judged: [], typed: [], ended: false, current: 0, sheetShown: null, live: true,
-    picker: null, levelLine: null, check: null, summaryLine: null};
+  const mine = {exercise: each, model, section, id: shownCount, inputs: [], rows: [], readBacks: [], marks: none(),
+    hints: none(), laters: [], outcomes: none().map(() => []), judged: none(), typed: none().map(() => []),
+    ended: false, current: 0, sheetShown: null, live: true, picker: null, levelLine: null, check: null,
+    summaryLine: null};
   attempt = mine;
   if (!model) {
     const refused = document.createElement('p');
@@ -182,6 +144,7 @@ function show(current, trying = null) {
     return;
   }
   const drawn = drawSheet(model, (input) => writing.listen(mine, input));
+  Object.assign(mine, {inputs: drawn.inputs, rows: drawn.rows, readBacks: drawn.readBacks, laters: drawn.laters});
   const policy = current.policy;
   mine.picker = policy.bound ? null : levelPicker(current.level, chooseLevel);
   mine.levelLine = mine.picker ?? levelShown(current.level);
@@ -190,15 +153,6 @@ function show(current, trying = null) {
   if (policy.leavesFreely) {
     section.append(keyLinkRow(router.keyLink(current.exercises.flatMap((each) => (each.numbers ? [each.numbers] : [])))));
   }
-  mine.inputs = drawn.inputs;
-  mine.rows = drawn.rows;
-  mine.readBacks = drawn.readBacks;
-  mine.marks = model.blanks.map(() => null);
-  mine.hints = model.blanks.map(() => null);
-  mine.laters = drawn.laters;
-  mine.outcomes = model.blanks.map(() => []);
-  mine.judged = model.blanks.map(() => null);
-  mine.typed = model.blanks.map(() => []);
   help.putAway();
   state.show('try');
   runEnd.showTryControls(false, null, policy.leavesFreely);

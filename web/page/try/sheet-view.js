@@ -204,3 +204,25 @@ export function levelShown(level) {
   shown.textContent = levelWords(level);
   return shown;
 }
+
+// A try sheet's section (section.try, the id-th on the page), which the
+// tests read by its numbers and level, headed by its title.
+/**
+ * @param {number} id
+ * @param {string} numbers the exercise's numbers, as a link writes them, or its text
+ * @param {number} level
+ * @param {string} titleWords
+ */
+export function trySection(id, numbers, level, titleWords) {
+  const section = document.createElement('section');
+  section.className = 'try';
+  section.dataset.numbers = numbers;
+  section.dataset.level = String(level);
+  section.id = 'try-sheet-' + id;
+  const title = document.createElement('h2');
+  title.id = 'try-title-' + id;
+  title.textContent = titleWords;
+  section.setAttribute('aria-labelledby', title.id);
+  section.append(title);
+  return section;
+}

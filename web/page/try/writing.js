@@ -7,11 +7,11 @@
 import {worked, hint} from '../common/try/hints.js';
 import {judgeBlank} from '../common/try/judge.js';
 import {shownAt} from '../common/try/model.js';
-import {figureName, question} from '../common/try/words.js';
+import {question} from '../common/try/words.js';
 import {onceTold} from '../frames.js';
 import * as keepInView from '../view/in-view.js';
 import * as speech from '../view/speech.js';
-import {markBox} from './sheet-view.js';
+import {mark, readBackOf, tell, untell, written} from './box.js';
 
 /**
  * @typedef {import('./records.js').Attempt} Attempt
@@ -111,47 +111,6 @@ export function openNextBlank(attempt, before) {
   });
 }
 
-// The hint, note or message beside a blank, under its line, and the
-// blank described by it.
-/**
- * @param {Attempt} attempt
- * @param {number} index
- * @param {string} words
- * @param {Told} kind
- */
-function tell(attempt, index, words, kind) {
-  const input = attempt.inputs[index];
-  const id = 'try-hint-' + attempt.id + '-' + index;
-  let hintLine = attempt.hints[index];
-  if (!hintLine) {
-    hintLine = document.createElement('span');
-    hintLine.className = 'hint';
-    hintLine.id = id;
-    // Under the row, after the words under its other boxes.
-    const row = attempt.rows[index];
-    const under = attempt.hints.filter((each, i) => each && attempt.rows[i] === row);
-    (under.length > 0 ? /** @type {HTMLElement} */ (under[under.length - 1]) : row).after(hintLine);
-    attempt.hints[index] = hintLine;
-  }
-  hintLine.dataset.kind = kind;
-  hintLine.textContent = words;
-  input.setAttribute('aria-describedby', id);
-  keepInView.soon();
-}
-
-// The words under a blank taken away, once they matter no more: a hint
-// once its figure is right, a note once the next figure is sent.  The
-// sheet keeps its lines, and its height.
-/**
- * @param {Attempt} attempt
- * @param {number} index
- */
-function untell(attempt, index) {
-  attempt.hints[index]?.remove();
-  attempt.hints[index] = null;
-  attempt.inputs[index]?.removeAttribute('aria-describedby');
-}
-
 // A hint for the blank being written, heard once in every browser: the
 // blank is put back as a new one, described by its hint, which takes the
 // focus and so is read with it.  Neither a live region (heard again in
@@ -176,50 +135,6 @@ function tellAgain(attempt, index, words, kind) {
   tell(attempt, index, words, kind);
   fresh.focus({preventScroll: true});
   fresh.select();
-}
-
-// A box written: from now on part of the sheet's text, read back as its
-// figure and how it was judged ("row 3, the remainder: 4, right"), once,
-// as a line is read (its span drawn with it, try/sheet-view.js); the box
-// itself, done with, is out of a screen reader's way (an entry met while
-// reading would turn it to focus mode, and its figure is not read out
-// there).  A box before the last is done two frames after the focus has
-// left it, once that has been told: changed at once, Orca told nothing of
-// the next box.  The last is done at once, before the focus goes on to
-// what comes next: done later, Orca in Firefox took its caret back to it,
-// and in Chromium told nothing of the control that took the focus.
-/**
- * @param {Attempt} attempt
- * @param {number} index
- * @param {string} words
- * @param {boolean} now
- */
-function written(attempt, index, words, now) {
-  const later = now ? (/** @type {() => void} */ then) => then() : onceTold;
-  later(() => {
-    const input = attempt.inputs[index];
-    input.disabled = true;
-    input.setAttribute('aria-hidden', 'true');
-    attempt.readBacks[index].textContent = ' ' + words + ' ';
-  });
-}
-
-/**
- * @param {import('../common/try/model.js').Blank} blank
- * @param {string} figure
- * @param {string} outcome
- */
-function readBackOf(blank, figure, outcome) {
-  return figureName(blank) + ': ' + figure + ', ' + outcome;
-}
-
-/**
- * @param {Attempt} attempt
- * @param {number} index
- * @param {'right' | 'wrong' | 'shown'} result
- */
-function mark(attempt, index, result) {
-  attempt.marks[index] = markBox(attempt.inputs[index], attempt.marks[index], result);
 }
 
 // What the student wrote in a blank, judged, when it is sent (Enter, or

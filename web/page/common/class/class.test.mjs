@@ -13,8 +13,8 @@ import {checkLetters, decode, encode, encodeShort, nameCheck} from './code.js';
 import {longestName, nameTooLong, plainName, randomFrom, studentSet} from './draw.js';
 import {outcomeOf, outcomes} from '../try/outcome.js';
 import {skillNames, skillOf, skills} from '../try/skills.js';
-import {addCodes, byList, classSlipWords, codesIn, csvOf, nameOfCheck, rowOf, stepsOf, takenWords}
-  from './results.js';
+import {codesIn} from './hand-in.js';
+import {addCodes, byList, classSlipWords, csvOf, nameOfCheck, rowOf, stepsOf, takenWords} from './results.js';
 import {alphabet, classFrom, classId, classLinkTo, defaults, poorRange, problemsIn, seedOf, teacherPartFrom}
   from './settings.js';
 
