@@ -149,7 +149,10 @@ function begin(settings, name, set, work) {
   /** @type {import('../try/records.js').SetPolicy} */
   const policy = {bound: true, note, leavesFreely: false, name,
     end: (exercises) => classResult(settings, name, exercises.map((text, i) => ({text, tried: work.first[i]})))};
-  handingIn = {policy, settings, work, kept: true};
+  handingIn = {policy, settings, work, kept: false};
+  // Kept from its start, so that Leave the set, before any figure, says
+  // truly whether the device keeps the work.
+  keepWork(handingIn);
   openSet(set, settings.level, policy, {index: work.index, tried: work.round, trying: work.trying});
 }
 
