@@ -13,6 +13,12 @@ want_command() { # COMMAND PACKAGE
 want_file() { # GLOB PACKAGE
   compgen -G "$1" >/dev/null || need+=("$2")
 }
+# A package installed without what it recommends (a desktop's worth, for
+# LibreOffice), as the tests need none of it.
+bare=()
+want_bare_command() { # COMMAND PACKAGE
+  command -v "$1" >/dev/null 2>&1 || bare+=("$2")
+}
 
 # The build and the tests.
 want_command cmake cmake
@@ -44,6 +50,8 @@ want_command firefox-esr firefox-esr
 want_command WebKitWebDriver webkit2gtk-driver
 want_command Xvfb xvfb
 want_command pdftotext poppler-utils
+# The class table's spreadsheet, opened as a teacher's LibreOffice does.
+want_bare_command soffice libreoffice-calc-nogui
 # The site folder's icons are drawn from one SVG.
 want_command rsvg-convert librsvg2-bin
 # A stock web server, as a school's, for the site's update tests.
@@ -79,9 +87,9 @@ npm_ci() {
   fi
 }
 cd "$(dirname "$0")/.."
-[ ${#need[@]} -gt 0 ] || { npm_ci; exit 0; }
+[ $((${#need[@]} + ${#bare[@]})) -gt 0 ] || { npm_ci; exit 0; }
 
-echo "Installing the packages that the tests need and this machine lacks: ${need[*]}"
+echo "Installing the packages that the tests need and this machine lacks: ${need[*]} ${bare[*]}"
 if [ "$(id -u)" -eq 0 ]; then
   sudo=()
 elif command -v sudo >/dev/null 2>&1; then
@@ -96,5 +104,6 @@ export DEBIAN_FRONTEND=noninteractive
 if [[ " ${need[*]} " == *" libclang-rt-dev "* ]] && ! apt-cache show libclang-rt-dev >/dev/null 2>&1; then
   need=("${need[@]/libclang-rt-dev/}")
 fi
-"${sudo[@]}" apt-get install -y ${need[*]}
+[ ${#need[@]} -eq 0 ] || "${sudo[@]}" apt-get install -y ${need[*]}
+[ ${#bare[@]} -eq 0 ] || "${sudo[@]}" apt-get install -y --no-install-recommends ${bare[*]}
 npm_ci

@@ -20,7 +20,7 @@ import {encode, encodeShort, nameCheck} from '../../web/page/common/class/code.j
 import {skillNames, skills} from '../../web/page/common/try/skills.js';
 import {classFrom, classId, classLinkTo} from '../../web/page/common/class/settings.js';
 import {residue} from '../../web/page/common/native-sheets.mjs';
-import {axeViolations, engineNames, pdfText, runNative, useEngine} from './driver/index.mjs';
+import {axeViolations, engineNames, libreOfficeText, pdfText, runNative, useEngine} from './driver/index.mjs';
 import {clearFocused, expectedBlanks, readTry, write} from './try.mjs';
 
 const env = process.env;
@@ -163,6 +163,30 @@ async function copiedBy(tab, control) {
   await tab.click(control);
   assert.ok(await tab.eventually(() => window.testCopies.length > 0), `${control} copied nothing`);
   return tab.evaluate(() => window.testCopies);
+}
+
+// The file a click on the control downloads: its bytes and its name (the
+// download itself held back).
+function downloadedBy(tab, control) {
+  return tab.evaluate((given) => new Promise((resolve) => {
+    const make = URL.createObjectURL;
+    let bytes = null;
+    URL.createObjectURL = (blob) => {
+      URL.createObjectURL = make;
+      bytes = blob.arrayBuffer();
+      return make(blob);
+    };
+    const held = (event) => {
+      if (event.target.matches('a[download]')) {
+        event.preventDefault();
+        document.removeEventListener('click', held, {capture: true});
+        const file = event.target.download;
+        bytes.then((buffer) => resolve({bytes: [...new Uint8Array(buffer)], file}));
+      }
+    };
+    document.addEventListener('click', held, {capture: true});
+    document.querySelector(given).click();
+  }), control);
 }
 
 // A line of CSV, its cells read as a spreadsheet reads them.
@@ -799,20 +823,9 @@ for (const name of engineNames) {
       assert.match(table.alerts, /Line 2 was not added: its check letters do not fit/);
       assert.match(table.alerts, /Line 4 was not added: its check letters do not fit/);
       assert.equal(table.left, `${changed}\n${swapped}`, 'the refused codes are left to mend');
-      // The CSV, as the download gives it (the download itself held back).
-      const bytes = await tab.evaluate(() => new Promise((resolve) => {
-        const make = URL.createObjectURL;
-        URL.createObjectURL = (blob) => {
-          blob.arrayBuffer().then((buffer) => resolve([...new Uint8Array(buffer)]));
-          return make(blob);
-        };
-        document.addEventListener('click', (event) => {
-          if (event.target.matches('a[download]')) {
-            event.preventDefault();
-          }
-        }, {capture: true, once: false});
-        document.getElementById('download-table').click();
-      }));
+      // The CSV, as the download gives it.
+      const {bytes, file} = await downloadedBy(tab, '#download-table');
+      assert.match(file, /^class-[0-9A-Z]+\.csv$/);
       // As a spreadsheet receives it: UTF-8 with its byte-order mark, a
       // line a student, every column in its place.
       assert.deepEqual(bytes.slice(0, 3), [0xef, 0xbb, 0xbf], 'the CSV has no byte-order mark');
@@ -945,6 +958,49 @@ for (const name of engineNames) {
       await tab.click('#clear-table');
       await typeNames(tab, '');
       await tab.close();
+    });
+
+    check('the table downloaded as a spreadsheet: LibreOffice opens it by default with every name as the list ' +
+      'writes it, accents and all, and every cell of the CSV', async (t) => {
+      const settings = {count: 2, number: [2, 40], power: [3, 63], mod: [3, 50], negative: false, level: 2,
+        seed: 'ACCENTSXYZ'};
+      // Names of a school's class, and one that a spreadsheet would take
+      // for a formula.
+      const names = ['José García', 'İpek Yılmaz', 'Seán O’Brien', 'Zoë Ñúñez-Łukasz', '王小明', '=Ann & <Bob> "B"'];
+      const codes = names.map((who, n) => encodeShort({classId: classId(settings), day: '2027-01-02',
+        check: nameCheck(plainName(who)), exercises: studentSet(settings, who).map((numbers, e) => {
+          const has = new Set(expectedBlanks(numbers.join(' '), settings.level).blanks.map((blank) => blank.skill));
+          return skills.map((skill, k) => (has.has(skill) ? ((n + e + k) % 3 === 0 ? 2 : 1) : 0));
+        })}));
+      const tab = await openTeach(classLinkTo(pageUrl, settings, 'teach'));
+      await typeNames(tab, names.join('\n') + '\nMary Somerville');
+      await tab.evaluate((given) => {
+        document.getElementById('results').value = given;
+      }, codes.join('\n'));
+      await tab.click('#add-results');
+      assert.ok(await tab.eventually(() => /6 codes added/.test(document.getElementById('table-note').textContent)));
+      const csv = await downloadedBy(tab, '#download-table');
+      const sheet = await downloadedBy(tab, '#download-spreadsheet');
+      assert.ok(await tab.eventually(() => document.getElementById('table-note').textContent ===
+        'Spreadsheet downloaded.'));
+      await tab.click('#clear-table');
+      await typeNames(tab, '');
+      await tab.close();
+      assert.equal(sheet.file, 'class-ACCENTSXYZ.xlsx');
+      const opened = libreOfficeText(Buffer.from(sheet.bytes), 'xlsx');
+      if (opened === null) {
+        t.skip('LibreOffice (package libreoffice-calc-nogui) missing: the spreadsheet not opened');
+        return;
+      }
+      const read = opened.split('\n').filter((line) => line !== '').map(csvCells);
+      // The CSV's cells (a formula's mark kept as text there by a quote,
+      // which a spreadsheet's own text cell needs not).
+      const expected = new TextDecoder().decode(new Uint8Array(csv.bytes.slice(3))).split('\r\n').slice(0, -1)
+        .map(csvCells).map((line) => line.map((cell) => cell.replace(/^'(?=[=+\-@])/, '')));
+      assert.deepEqual(read.map((line) => line[0]), ['Student', ...names, 'Mary Somerville'],
+        'the names as the list writes them');
+      assert.equal(read[7].slice(1, -1).join(''), '', 'a listed student with no code has cells');
+      assert.deepEqual(read, expected);
     });
 
     check('the teacher\'s list of names kept with the class: the table names each student as the list does, marks ' +

@@ -18,11 +18,13 @@
 // - contract.mjs: the page's test contract read, and the native program's
 //   own run to hold it against;
 // - axe.mjs, pdf.mjs, in-view.mjs: the accessibility check, a printed
-//   page's text, and what is on screen.
+//   page's text, and what is on screen;
+// - spreadsheet.mjs: a downloaded table as LibreOffice Calc opens it.
 export {axeViolations} from './axe.mjs';
 export {driveToEnd, readEarlier, readTranscript, runNative} from './contract.mjs';
 export {Desktop, utterances} from './desktop.mjs';
 export {engineNames, freePort, PageNeverLoaded, runToEnd, startEngine, useEngine} from './engines.mjs';
 export {inView, offScreen} from './in-view.mjs';
 export {pdfText} from './pdf.mjs';
+export {libreOfficeText} from './spreadsheet.mjs';
 export {firefoxPath, launchChromium, launchOnDesktop, setUpSuite} from './puppeteer.mjs';

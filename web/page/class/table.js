@@ -3,12 +3,14 @@
 // list writes them, with the listed students who have no code yet and
 // the names not on the list marked; kept in this browser's local storage
 // for the class, so that it is there after a reload; cleared, printed, or
-// downloaded as CSV for a gradebook.  Nothing is sent.
+// downloaded as a spreadsheet or as CSV for a gradebook.  Nothing is sent.
 
 import {studentSet} from '../common/class/draw.js';
 import {codesIn} from '../common/class/hand-in.js';
-import {addCodes, byList, classSlipWords, csvOf, nameOfCheck, rowOf, takenWords} from '../common/class/results.js';
+import {addCodes, byList, classSlipWords, csvOf, nameOfCheck, rowOf, tableLines, takenWords} from
+  '../common/class/results.js';
 import {classId, keptAs} from '../common/class/settings.js';
+import {xlsxOf} from '../common/class/xlsx.js';
 import {trySheet} from '../common/try/model.js';
 import {skillOf} from '../common/try/skills.js';
 import {countWords, exerciseWords} from '../common/try/words.js';
@@ -262,20 +264,27 @@ export function clear() {
   }
 }
 
-// The table as a CSV file, downloaded.
-export function download() {
+// The table downloaded: as a spreadsheet (.xlsx), which every spreadsheet
+// program opens with its accents right, or as CSV (UTF-8, marked so by
+// its byte-order mark) for a gradebook's import.
+/** @param {'xlsx' | 'csv'} kind */
+export function download(kind) {
   if (!shown) {
     return;
   }
-  const blob = new Blob(['\ufeff' + csvOf(shown.rows, shown.settings.count, listed)], {type: 'text/csv'});
+  const {rows, settings} = shown;
+  const blob = kind === 'xlsx'
+    ? new Blob([xlsxOf(tableLines(rows, settings.count, listed), 'Class ' + settings.seed)],
+      {type: 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet'})
+    : new Blob(['\ufeff' + csvOf(rows, settings.count, listed)], {type: 'text/csv'});
   const link = document.createElement('a');
   link.href = URL.createObjectURL(blob);
-  link.download = 'class-' + shown.settings.seed + '.csv';
+  link.download = 'class-' + settings.seed + '.' + kind;
   document.body.append(link);
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
-  note.textContent = 'CSV downloaded.';
+  note.textContent = kind === 'xlsx' ? 'Spreadsheet downloaded.' : 'CSV downloaded.';
 }
 
 export function leave() {

@@ -15,6 +15,7 @@ import {outcomeOf, outcomes} from '../try/outcome.js';
 import {skillNames, skillOf, skills} from '../try/skills.js';
 import {codesIn} from './hand-in.js';
 import {addCodes, byList, classSlipWords, csvOf, nameOfCheck, rowOf, stepsOf, takenWords} from './results.js';
+import {crc32, xlsxOf} from './xlsx.js';
 import {alphabet, classFrom, classId, classLinkTo, defaults, poorRange, problemsIn, seedOf, teacherPartFrom}
   from './settings.js';
 
@@ -568,6 +569,45 @@ describe('the class table', () => {
       const {rows} = addCodes([], codesIn(codeFor(name)), read);
       assert.equal(csvOf(rows, settings.count).split('\r\n')[1].split(',')[0], cell, name);
     }
+  });
+});
+
+describe('the class table as a spreadsheet', () => {
+  // The zip's entries as a reader finds them: from the end record to the
+  // central directory, and from each entry there to its local header.
+  const entriesOf = (bytes) => {
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    const end = bytes.length - 22;
+    assert.equal(view.getUint32(end, true), 0x06054b50, 'no end of the central directory');
+    const entries = new Map();
+    let at = view.getUint32(end + 16, true);
+    for (let n = view.getUint16(end + 10, true); n > 0; n--) {
+      assert.equal(view.getUint32(at, true), 0x02014b50, 'a central entry is not where the last one ends');
+      const [crc, size, nameLength, local] = [view.getUint32(at + 16, true), view.getUint32(at + 24, true),
+        view.getUint16(at + 28, true), view.getUint32(at + 42, true)];
+      const name = new TextDecoder().decode(bytes.subarray(at + 46, at + 46 + nameLength));
+      assert.equal(view.getUint32(local, true), 0x04034b50, `${name}: no local header at its offset`);
+      const data = bytes.subarray(local + 30 + nameLength, local + 30 + nameLength + size);
+      assert.equal(crc32(data), crc, `${name}: its check is not its data's`);
+      entries.set(name, new TextDecoder().decode(data));
+      at += 46 + nameLength;
+    }
+    return entries;
+  };
+
+  test('a zip of the parts a spreadsheet program opens, each where its directory says, its check right; ' +
+    'counts as numbers, every text escaped as XML and what XML cannot hold replaced', () => {
+    assert.equal(crc32(new TextEncoder().encode('123456789')), 0xcbf43926, 'CRC-32\'s own check value');
+    const entries = entriesOf(xlsxOf([['Student', 'Out of'], ['Ann & <Bob> "B"', 12], ['Zo\u00eb\u0007\ud800', 0]],
+      'Class ABC'));
+    assert.deepEqual([...entries.keys()], ['[Content_Types].xml', '_rels/.rels', 'xl/workbook.xml',
+      'xl/_rels/workbook.xml.rels', 'xl/styles.xml', 'xl/worksheets/sheet1.xml', 'xl/sharedStrings.xml']);
+    const sheet = entries.get('xl/worksheets/sheet1.xml');
+    assert.match(sheet, /<c r="B2"><v>12<\/v><\/c>/);
+    assert.match(sheet, /<c r="B3"><v>0<\/v><\/c>/);
+    assert.match(entries.get('xl/sharedStrings.xml'), /<t xml:space="preserve">Ann &amp; &lt;Bob&gt; &quot;B&quot;<\/t>/);
+    assert.match(entries.get('xl/sharedStrings.xml'), /<t xml:space="preserve">Zo\u00eb\ufffd\ufffd<\/t>/);
+    assert.match(entries.get('xl/workbook.xml'), /<sheet name="Class ABC"/);
   });
 });
 

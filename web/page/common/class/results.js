@@ -1,7 +1,7 @@
 // A class's results: a try sheet's tries as a code's steps, a code read
 // against the class (each student's own exercises and their blanks) into
 // a row of the class table, codes pasted many at once (found by
-// hand-in.js), and the table as CSV for a gradebook.
+// hand-in.js), and the table as lines of cells, and as CSV for a gradebook.
 
 import {outcomes, sumOf, tally} from '../try/outcome.js';
 import {skillNames, skills} from '../try/skills.js';
@@ -211,17 +211,19 @@ function cell(value) {
   return /[",\n\r]/.test(text) ? '"' + text.replace(/"/g, '""') + '"' : text;
 }
 
-// The table as CSV, a line a student (by the teacher's list, where there
-// is one: a listed student with no code yet has a line with their name
-// alone): name, date, the whole set's counts, then each exercise's counts
-// and slips, the result code, so that the table can be read again from
-// the file, and whether the name is on the list.
+// The table as lines of cells, a line a student (by the teacher's list,
+// where there is one: a listed student with no code yet has a line with
+// their name alone): name, date, the whole set's counts, then each
+// exercise's counts and slips, the result code, so that the table can be
+// read again from the file, and whether the name is on the list.  The
+// first line, the headings.  Counts are numbers; the rest, text.
 /**
  * @param {Row[]} rows
  * @param {number} count the class's exercises
  * @param {string[]} [listed] the teacher's list of names, or none
+ * @returns {(string | number)[][]}
  */
-export function csvOf(rows, count, listed = []) {
+export function tableLines(rows, count, listed = []) {
   const head = ['Student', 'Date', 'Right at the first try', 'At the second', 'Shown', 'Out of'];
   for (let i = 1; i <= count; i++) {
     head.push('Exercise ' + i, 'Exercise ' + i + ' right at the first try', 'Exercise ' + i + ' out of',
@@ -232,7 +234,17 @@ export function csvOf(rows, count, listed = []) {
     row.total.second, row.total.shown, row.total.total, ...row.exercises.flatMap(({words, done}) => [words, done.right,
       done.total, done.slips.join('; ')]), row.code] : Array.from({length: 6 + 4 * count}, () => ''),
   listed.length === 0 ? '' : onList ? 'yes' : 'no']);
-  return [head, ...lines].map((line) => line.map(cell).join(',')).join('\r\n') + '\r\n';
+  return [head, ...lines];
+}
+
+// The table as CSV (tableLines, a line each), for a gradebook.
+/**
+ * @param {Row[]} rows
+ * @param {number} count the class's exercises
+ * @param {string[]} [listed] the teacher's list of names, or none
+ */
+export function csvOf(rows, count, listed = []) {
+  return tableLines(rows, count, listed).map((line) => line.map(cell).join(',')).join('\r\n') + '\r\n';
 }
 
 // The table's rows by the teacher's list of names: each listed student in
