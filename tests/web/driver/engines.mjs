@@ -36,8 +36,9 @@ export async function runToEnd(tab, input) {
 // them.  check(title, body) adds a test named "LABEL: title" that, where
 // the engine cannot run here (or cannot show the dark scheme), is skipped
 // with the reason; once the page has failed to load, every later test is
-// skipped, so that the suite ends on that one failure; engine() is the
-// engine while the tests run.
+// skipped, so that the suite ends on that one failure; a test whose page
+// crashed the engine's page process is run once more (renew); engine() is
+// the engine while the tests run.
 export function useEngine(name, env, {dark = false, label = name} = {}) {
   let engine = null;
   let cannot = null;
@@ -68,6 +69,16 @@ export function useEngine(name, env, {dark = false, label = name} = {}) {
     try {
       await body(t);
     } catch (error) {
+      // An engine whose page crashed under the test runs it once more, in
+      // a new session, and says so; a second crash fails it.
+      if (await engine.renew?.(error)) {
+        const said = `${label}: the page's process crashed or hung (${error.message.split('\n')[0]}); the test ` +
+          'is run once more in a new session';
+        console.log(said);
+        t.diagnostic(said);
+        await body(t);
+        return;
+      }
       if (error instanceof PageNeverLoaded) {
         neverLoaded = error.message;
         console.log(`${label}: ${neverLoaded}; the tests after this one are not run`);

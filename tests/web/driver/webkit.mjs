@@ -210,20 +210,27 @@ class WebKitEngine {
         resolve(String(data).trim());
       });
     });
-    const port = await this.startDriver(display);
-    const capabilities = {
+    this.port = await this.startDriver(display);
+    this.capabilities = {
       'browserName': 'MiniBrowser',
       'webkitgtk:browserOptions': {binary: miniBrowser, args: ['--automation', '--full-screen']},
     };
+    this.driver = await this.session();
+    return this;
+  }
+
+  // A session of WebKitWebDriver's, asked for until it answers.
+  async session() {
+    const selenium = await import('selenium-webdriver');
     const deadline = Date.now() + waitMs;
     for (;;) {
       try {
-        this.driver = await new selenium.Builder().usingServer(`http://127.0.0.1:${port}`)
-          .withCapabilities(capabilities).build();
+        const driver = await new selenium.Builder().usingServer(`http://127.0.0.1:${this.port}`)
+          .withCapabilities(this.capabilities).build();
         // A page that never loads ends its navigation here too, so that
         // the session is free again for the tests' end.
-        await this.driver.manage().setTimeouts({pageLoad: loadMs});
-        break;
+        await driver.manage().setTimeouts({pageLoad: loadMs});
+        return driver;
       } catch (error) {
         if (Date.now() > deadline) {
           throw error;
@@ -231,7 +238,22 @@ class WebKitEngine {
         await pause(100);
       }
     }
-    return this;
+  }
+
+  // Where the page's web process crashed or hung, WebKitWebDriver deletes
+  // the session, and every later test would fail with it (seen twice in a
+  // few hundred suites, each time on a try sheet on a busy machine, and
+  // never again on that test's run after): a new session in its place.
+  // True where the error was that (said "session deleted because of page
+  // crash or hang", and with no message by every command after) and the
+  // new session started.
+  async renew(error) {
+    if (this.lost || error?.name !== 'NoSuchSessionError') {
+      return false;
+    }
+    await this.driver.quit().catch(() => {});
+    this.driver = await this.session();
+    return true;
   }
 
   // WebKitWebDriver on a free port of its own, on the display: once it
