@@ -369,11 +369,31 @@ for (const name of ['firefox', 'chromium']) {
         'a class link asking the name');
       await hear(classing, (line) => line.includes('Your name'), 'the name box named');
       await desktop.quiet();
+      // No name: the refusal heard once, the box still taking what is
+      // typed (Orca left in focus mode there).
+      const refusing = desktop.said().length;
+      desktop.key('Return');
+      const refusal = 'Type your name first, as your teacher knows it: it gives you your own numbers.';
+      await hear(refusing, (line) => line.includes(refusal), 'the empty name refused');
+      await desktop.quiet(1500);
+      const refused = spoken(desktop.said().slice(refusing));
+      assert.equal(count(refused.join('\n'), refusal), 1, `the refusal heard once; Orca said ${quote(refused)}`);
       desktop.type('Ada');
+      await untilPage(() => document.getElementById('student-name').value === 'Ada', 'the name typed into its box');
+      await desktop.quiet();
+      // The set's start heard at once: its title, its numbers and its
+      // first blank, as the box takes the focus.
+      const starting = desktop.said().length;
       desktop.key('Return');
       await untilPage(() => document.body.dataset.state === 'try' && document.activeElement?.matches('input.blank'),
         'the class set\'s first blank focused');
       const numbers = studentSet(classSettings, 'Ada')[0].join(' ');
+      const [number, power, mod] = numbers.split(' ');
+      // (The blank's name is what the try sheet tells, as its own.)
+      await desktop.until((said) => spoken(said.slice(starting)).some((line) =>
+        line.includes(`Try this sheet: ${number} to the power ${power} modulo ${mod}, level 1: `) &&
+        /Write each figure and press Enter\. the \w+ product line/.test(line)),
+      'the class set\'s start and its first blank, within 3 s', 3000);
       for (const blank of expectedBlanks(numbers, 1).blanks) {
         await desktop.quiet();
         const from = desktop.said().length;
@@ -388,6 +408,16 @@ for (const name of ['firefox', 'chromium']) {
       assert.ok(ended.some((line) => line.includes('Copy result')), `Copy result named at the end; Orca said ${quote(ended)}`);
       assert.equal(await page(() => document.activeElement?.textContent), 'Copy result', 'the focus at the class set\'s end');
       const code = await page(() => document.querySelector('.class-result').dataset.code);
+      // Read up from Copy result, line by line: the result code is met.
+      const grouped = await page(() => document.querySelector('.result-code code').textContent);
+      const upward = desktop.said().length;
+      for (let up = 0; up < 6 && !spoken(desktop.said().slice(upward)).some((line) => line.includes(grouped)); up++) {
+        desktop.key('Up');
+        await desktop.quiet(500);
+      }
+      const readUp = spoken(desktop.said().slice(upward));
+      assert.ok(readUp.some((line) => line.includes(grouped)), `reading up from Copy result never met the code; ` +
+        `Orca said ${quote(readUp)}`);
 
       // The teacher's page with that code read into the table, the table
       // reached by Orca's table key and read a cell at a time, each cell

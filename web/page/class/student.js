@@ -13,6 +13,7 @@ import {store} from '../store.js';
 import {openSet} from '../try/set.js';
 import {onTried, onTrying} from '../try/told.js';
 import * as runEnd from '../view/run-end.js';
+import * as speech from '../view/speech.js';
 import {classResult, keptResults, resultElement} from './result.js';
 
 /**
@@ -90,6 +91,31 @@ function workOf(settings, name) {
   return {...found, round: whole(found.round), first: whole(found.first)};
 }
 
+// A name refused, said under the box and heard once, in every browser,
+// through the page's one live region.  The box is described by the
+// words only once the focus has left it, for a student who comes back to
+// it: a description changed while the box has the focus, Orca in
+// Chromium reads out once more (and an alert's text changed, Orca in
+// Firefox not at all).
+/**
+ * @param {string} words
+ * @param {boolean} [nameAtFault] whether the name is what is wrong (not the link)
+ */
+function refuse(words, nameAtFault = true) {
+  nameBox.removeAttribute('aria-describedby');
+  problem.textContent = words;
+  if (nameAtFault) {
+    nameBox.setAttribute('aria-invalid', 'true');
+  }
+  nameBox.focus();
+  speech.speak(words);
+}
+nameBox.addEventListener('blur', () => {
+  if (problem.textContent !== '') {
+    nameBox.setAttribute('aria-describedby', problem.id);
+  }
+});
+
 form.addEventListener('submit', (event) => {
   event.preventDefault();
   if (!shown) {
@@ -97,22 +123,18 @@ form.addEventListener('submit', (event) => {
   }
   const name = shownName(nameBox.value);
   if (name === '') {
-    problem.textContent = 'Type your name first, as your teacher knows it: it gives you your own numbers.';
-    nameBox.setAttribute('aria-invalid', 'true');
-    nameBox.focus();
+    refuse('Type your name first, as your teacher knows it: it gives you your own numbers.');
     return;
   }
   const tooLong = nameTooLong(name);
   if (tooLong) {
-    problem.textContent = tooLong + ' Type it as it is on your teacher\u2019s list.';
-    nameBox.setAttribute('aria-invalid', 'true');
-    nameBox.focus();
+    refuse(tooLong + ' Type it as it is on your teacher\u2019s list.');
     return;
   }
   const set = studentSet(shown, name);
   if (!set) {
-    problem.textContent = 'This class link\u2019s ranges leave no exercise worth working: ask your teacher for ' +
-      'another link.';
+    refuse('This class link\u2019s ranges leave no exercise worth working: ask your teacher for another link.',
+      false);
     return;
   }
   const settings = shown;
@@ -140,7 +162,6 @@ form.addEventListener('submit', (event) => {
  * @param {Work} work
  */
 function begin(settings, name, set, work) {
-  leave();
   const again = work.first.some((each) => each !== null);
   const goesOn = work.index > 0 || work.trying !== null;
   const note = goesOn ? name + '\u2019s class set, where you left it: exercise ' + (work.index + 1) + ' of ' +
@@ -148,8 +169,12 @@ function begin(settings, name, set, work) {
     'worked it.' : name + '\u2019s class set.';
   /** @type {import('../try/records.js').SetPolicy} */
   const policy = {bound: true, note, leavesFreely: false, name,
-    end: (exercises) => classResult(settings, name, exercises.map((text, i) => ({text, tried: work.first[i]})))};
+    end: (exercises) => classResult(settings, name, exercises.map((text, i) => ({text, tried: work.first[i]}))),
+    shown: leave};
   handingIn = {policy, settings, work, kept: false};
+  // The form takes no second Start while the set is made: it stays up
+  // until the set's first blank has the focus (shown).
+  shown = null;
   // Kept from its start, so that Leave the set, before any figure, says
   // truly whether the device keeps the work.
   keepWork(handingIn);
@@ -195,6 +220,7 @@ export function open(link) {
   nameBox.value = '';
   problem.textContent = '';
   nameBox.removeAttribute('aria-invalid');
+  nameBox.removeAttribute('aria-describedby');
   kept.replaceChildren();
   kept.hidden = true;
   leftLine.hidden = true;

@@ -128,12 +128,27 @@ export function finished(set, attempt, refused, said, clean, last) {
     // once more as it went to browse mode; told in the same frame, the
     // focus was not told at all there.
     lowest?.scrollIntoView({block: 'nearest'});
-    const follows = setEnd ? focusSetEnd(setEnd) : runEnd.focusNextTry();
-    onceTold(() => {
+    const tellAll = (/** @type {string} */ follows) => onceTold(() => {
       if (attempt.live) {
         speech.speak([last, ...summaries, follows].join(' '));
       }
     });
+    if (setEnd) {
+      // A set's own end (a class set's result) takes the focus once the
+      // last blank's figure has been told: before, Orca in Firefox met the
+      // figure's change after the focus, and took its reading place back
+      // into the sheet, so that reading up from Copy result never reached
+      // the code above it.
+      runEnd.say(setEnd.follows);
+      onceTold(() => {
+        if (attempt.live) {
+          setEnd.focus.focus();
+          tellAll(setEnd.follows);
+        }
+      });
+    } else {
+      tellAll(runEnd.focusNextTry());
+    }
   } else {
     runEnd.say('This exercise could not be tried.');
     (lastOfSet ? runEnd.wayOut() : runEnd.tryButtons.nextExercise).focus();
@@ -141,11 +156,3 @@ export function finished(set, attempt, refused, said, clean, last) {
   }
 }
 
-// The end of a set that adds its own (a class set's result): its control
-// takes the focus; returns what the status line says follows.
-/** @param {import('./records.js').SetEnd} setEnd */
-function focusSetEnd(setEnd) {
-  runEnd.say(setEnd.follows);
-  setEnd.focus.focus();
-  return setEnd.follows;
-}

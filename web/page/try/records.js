@@ -44,6 +44,9 @@
  * @property {((exercises: string[]) => SetEnd) | null} end what its last exercise's end adds
  *   (a class set's result to hand in), given each exercise as the link or the run gave it;
  *   or null.  How each was tried, it has heard (set.js's onTried)
+ * @property {() => void} [shown] what is put away once a sheet of the set is up, its blank
+ *   focused and told (a class set's name form: put away before, it takes with it the focus
+ *   that Orca follows, which then moves to the blank unheard, in Firefox and in Chromium)
  */
 
 /**

@@ -11,6 +11,7 @@ import {mostExercises} from '../common/links/exercise-link.js';
 import {newExercise as drawExercise} from '../common/try/exercises.js';
 import {nextLevelOf, trySheet} from '../common/try/model.js';
 import {exerciseWords, numbersText} from '../common/try/words.js';
+import {onceTold} from '../frames.js';
 import * as router from '../router.js';
 import {cannotStart} from '../run/program.js';
 import * as runs from '../run/run.js';
@@ -18,6 +19,7 @@ import * as state from '../state.js';
 import * as earlierSheets from '../view/earlier.js';
 import * as keepInView from '../view/in-view.js';
 import * as runEnd from '../view/run-end.js';
+import * as speech from '../view/speech.js';
 import * as view from '../view/view.js';
 import * as end from './end.js';
 import * as help from './help.js';
@@ -164,6 +166,10 @@ function show(current, trying = null) {
     writing.resume(mine, trying, start);
   } else {
     writing.openNextBlank(mine, start);
+  }
+  const shown = policy.shown;
+  if (shown) {
+    speech.whenLoaded(() => onceTold(shown));
   }
 }
 
