@@ -248,6 +248,50 @@ for (const name of engineNames) {
         await tab.close();
       });
 
+    check('a wrong figure told by its slip: a square not reduced named, with the working and its gap, heard with ' +
+      'its box; the figure then right; the slip named in the sheet\'s and the set\'s summaries', async () => {
+      const input = '7 123 221';
+      const tab = await open(tryLink(pageUrl, [input, '3 5 7'], 4));
+      const {blanks} = expectedBlanks(input, 4);
+      const row3 = blanks.findIndex((blank) => blank.line === 3);
+      for (const blank of blanks.slice(0, row3)) {
+        assert.equal((await write(tab, blank.value)).result, 'right');
+      }
+      const slipped = await write(tab, '2401');
+      assert.equal(slipped.result, 'wrong');
+      assert.equal(slipped.hint, 'Not yet. 2401 is 49^2 itself; the row keeps what it leaves over 221. ' +
+        '49^2 = 2401 = 10 \u00d7 221 + ?');
+      // Heard with its box: the box is described by it.
+      const described = await tab.evaluate(() => {
+        const box = document.activeElement;
+        return (box.getAttribute('aria-describedby') ?? '').split(' ').map((id) => document.getElementById(id)
+          ?.textContent ?? '').join(' ');
+      });
+      assert.match(described, /2401 is 49\^2 itself/);
+      if (tab.accessibleName && name === 'chromium') {
+        const focused = await tab.evaluate(() => {
+          document.activeElement.dataset.testFocused = '';
+          return true;
+        });
+        assert.ok(focused);
+        assert.match((await tab.accessibleName('[data-test-focused]')).description ?? '', /2401 is 49\^2 itself/);
+      }
+      assert.equal((await write(tab, blanks[row3].value)).result, 'right');
+      for (const blank of blanks.slice(row3 + 1)) {
+        assert.equal((await write(tab, blank.value)).result, 'right');
+      }
+      await tab.until('tried');
+      assert.match((await readTry(tab)).summary, /Slips: row 3, the remainder: a square not reduced\.$/);
+      await tab.click('#next-exercise');
+      await tab.until('try');
+      for (const blank of expectedBlanks('3 5 7', 4).blanks) {
+        assert.equal((await write(tab, blank.value)).result, 'right');
+      }
+      await tab.until('tried');
+      assert.match((await readTry(tab)).setSummary, /Exercise 1 \(7 to the power 123 modulo 221\): row 3, the remainder: a square not reduced\./);
+      await tab.close();
+    });
+
     // Leaving a box judges nothing: a tap elsewhere, a look at a row, Tab.
     // Enter or Check sends it.
     check('a box left with a figure in it keeps it unjudged, until Check sends it', async () => {

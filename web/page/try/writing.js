@@ -7,6 +7,7 @@
 import {worked, hint} from '../common/try/hints.js';
 import {judgeBlank} from '../common/try/judge.js';
 import {shownAt} from '../common/try/model.js';
+import {slipOf} from '../common/try/slips.js';
 import {question} from '../common/try/words.js';
 import {onceTold} from '../frames.js';
 import * as keepInView from '../view/in-view.js';
@@ -111,6 +112,20 @@ export function openNextBlank(attempt, before) {
   });
 }
 
+// What a first slip is told: the slip the figure shows, named, with the
+// blank's working and its gap; where none fits, the working alone.
+/**
+ * @param {Attempt} attempt
+ * @param {number} index
+ * @param {string} typed
+ */
+function slipWords(attempt, index, typed) {
+  const model = /** @type {import('../common/try/model.js').TrySheet} */ (attempt.model);
+  const blank = model.blanks[index];
+  const found = slipOf(model, blank, typed, attempt.typed.map((each) => each[0] ?? null));
+  return 'Not yet. ' + (found ? found.message : hint(model, blank));
+}
+
 // A hint for the blank being written, heard once in every browser: the
 // blank is put back as a new one, described by its hint, which takes the
 // focus and so is read with it.  Neither a live region (heard again in
@@ -183,7 +198,7 @@ function send(attempt, input) {
     outcome = outcomes.length === 1 ? 'right' : 'right at the second try';
   } else if (outcomes.length === 1) {
     mark(attempt, index, 'wrong');
-    tellAgain(attempt, index, 'Not yet. ' + hint(model, blank), 'hint');
+    tellAgain(attempt, index, slipWords(attempt, index, typed), 'hint');
     return;
   } else {
     input.value = blank.value;
@@ -256,7 +271,7 @@ export function resume(attempt, kept, before) {
     if (last === 'wrong') {
       input.value = typed[typed.length - 1];
       mark(attempt, index, 'wrong');
-      tell(attempt, index, 'Not yet. ' + hint(model, blank), 'hint');
+      tell(attempt, index, slipWords(attempt, index, typed[typed.length - 1]), 'hint');
       break;
     }
     input.value = last === 'shown' ? blank.value : typed[typed.length - 1];

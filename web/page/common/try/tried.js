@@ -7,6 +7,7 @@
 import {figure} from '../sheet/figures.js';
 import {outcomeOf, outcomes, tally} from './outcome.js';
 import {skillOf, skills} from './skills.js';
+import {slipNames, slipOf} from './slips.js';
 import {figureName, summaryWords} from './words.js';
 
 /**
@@ -16,6 +17,7 @@ import {figureName, summaryWords} from './words.js';
  * @property {import('./skills.js').Skill} skill the step of the working it is
  * @property {import('./outcome.js').Outcome} outcome
  * @property {string[]} typed the figures sent, in order (a text that is no whole number is not one)
+ * @property {import('./slips.js').Slip} [slip] the slip its first wrong figure showed, where one fits
  * @typedef {object} Tried
  * @property {{number: string, power: string, mod: string}} numbers the exercise's, as the sheet writes them
  * @property {number} level
@@ -37,15 +39,22 @@ export function blankKey(blank) {
  */
 export function triedOf(model, tries, typed) {
   const {number, power, mod} = model.numbers;
+  const firsts = model.blanks.map((_, i) => typed[i]?.[0] ?? null);
   return {numbers: {number: figure(number), power: figure(power), mod: figure(mod)}, level: model.level,
-    blanks: model.blanks.map((blank, i) => ({key: blankKey(blank), name: figureName(blank),
-      skill: skillOf(model, blank), outcome: outcomeOf(tries[i] ?? []), typed: [...typed[i] ?? []]}))};
+    blanks: model.blanks.map((blank, i) => {
+      const first = (tries[i] ?? [])[0] === 'wrong' ? typed[i]?.[0] : undefined;
+      const slip = first === undefined ? null : slipOf(model, blank, first, firsts)?.slip ?? null;
+      return {key: blankKey(blank), name: figureName(blank), skill: skillOf(model, blank),
+        outcome: outcomeOf(tries[i] ?? []), typed: [...typed[i] ?? []], ...slip ? {slip} : {}};
+    })};
 }
 
-// Its summary, and in words.
+// Its summary, and in words: each slip by its blank, and by what it was
+// where the figure showed it ("row 3, the remainder: a square not reduced").
 /** @param {Tried} tried */
 export function summaryOfTried(tried) {
-  return tally(tried.blanks);
+  return tally(tried.blanks.map(({name, outcome, slip}) => ({name: slip && slipNames[slip] ? name + ': ' +
+    slipNames[slip] : name, outcome})));
 }
 
 /** @param {Tried} tried */
@@ -76,7 +85,7 @@ export function isTried(value) {
     ['number', 'power', 'mod'].every((name) => typeof numbers[name] === 'string' && /^-?\d+$/.test(numbers[name])) &&
     Number.isInteger(value.level) && listOf(value.blanks, (blank) => typeof blank?.key === 'string' &&
       typeof blank.name === 'string' && skills.includes(blank.skill) && outcomes.includes(blank.outcome) &&
-      listOf(blank.typed, (typed) => typeof typed === 'string'));
+      listOf(blank.typed, (typed) => typeof typed === 'string') && (blank.slip === undefined || blank.slip in slipNames));
 }
 
 /** @param {any} value */
