@@ -300,7 +300,9 @@ for (const name of ['firefox', 'chromium']) {
         ['9', ['Not yet. The chain starts from the picked rows, lowest first: rows 1, 3.']],
         ['3', ['Right, 3.', 'the first product line, factor 2 of 2: the second picked row\u2019s figure']],
         ['4', ['Right, 4.', 'the second product line, the first figure: 3 times 4 modulo 7']],
-        ['2', ['Not yet. 3 \u00d7 4 = 12 = 1 \u00d7 7 + ?']],
+        // A slip that the figure shows (the product not reduced) named
+        // before the working.
+        ['12', ['Not yet. 12 is 3 \u00d7 4 itself; the line keeps what it leaves over 7. 3 \u00d7 4 = 12 = 1 \u00d7 7 + ?']],
         ['6', ['Shown: 3 \u00d7 4 = 12 = 1 \u00d7 7 + 5.', 'the answer: 3 to the power 5 modulo 7']],
         ['5', ['Right, 5.', '3 to the power 5 modulo 7, level 2: 2 of 4 figures right at the first try, 1 at the second, ' +
           '1 shown.']],
