@@ -11,6 +11,7 @@ import {trySheet} from '../try/model.js';
 import {skillOf, skills} from '../try/skills.js';
 import {practiceBlanks, startedSkills} from './fading.js';
 import {bandOf, conditionsOf, observed, tracing, update} from './model.js';
+import {afterSheet, freshRecord, isRecord, lastSheets, mostOften, progressOf} from './record.js';
 
 const whole = (numbers) => trySheet(sheetOf(numbers), 4);
 const keyOf = (blank) => `${blank.line.id}:${blank.piece.figure}`;
@@ -155,5 +156,48 @@ describe('a learner at a known rate', () => {
     const median = sheetsToAll[Math.floor(runs / 2)];
     assert.ok(median <= 20, `median ${median} sheets`);
     assert.ok(wrongly / called <= 0.01, `${wrongly} of ${called} masteries called for a step not learned`);
+  });
+});
+
+describe('what practice keeps', () => {
+  test('a record after sheets: each skill seen once a sheet, its last five kept, its slips counted; read by ' +
+    'fading as its estimates; of a fixed size however many sheets', () => {
+    const model = trySheet(sheetOf('-3 5 7'), 4);
+    const allRight = model.blanks.map(() => ['right']);
+    const squareSlip = model.blanks.map((blank) => (skillOf(model, blank) === 'square' ? ['wrong', 'right'] : ['right']));
+    const slips = model.blanks.map((blank) => (keyOf(blank) === '3:2' ? 'square-not-reduced' : null));
+    let record = afterSheet(freshRecord(), model, squareSlip, slips);
+    assert.deepEqual(record.skills.square, {p: Math.round(update(tracing.start, false) * 1e4) / 1e4, seen: 1,
+      last: [false]});
+    assert.deepEqual(record.skills.sign.last, [false], 'sign: row 2 of a negative number is a square');
+    assert.equal(mostOften(record), 'square-not-reduced');
+    for (let i = 0; i < 1000; i++) {
+      record = afterSheet(record, model, allRight, model.blanks.map(() => null));
+    }
+    assert.equal(record.sheets, 1001);
+    assert.deepEqual(record.skills.square.last, Array(lastSheets).fill(true));
+    assert.ok(record.skills.square.p >= tracing.mastered);
+    assert.ok(JSON.stringify(record).length <= 4096, `${JSON.stringify(record).length} bytes`);
+    assert.ok(isRecord(JSON.parse(JSON.stringify(record))));
+    const progress = progressOf(record);
+    assert.deepEqual(Object.keys(progress.estimates).sort(), ['answer', 'binary', 'multiply', 'pick', 'square']);
+    assert.equal(progress.seen.square, 1001);
+  });
+
+  test('what is not a record is refused whole', () => {
+    const good = afterSheet(freshRecord(), whole('3 5 7'), whole('3 5 7').blanks.map(() => ['right']), []);
+    const cases = [
+      null, [], 'text', {}, {...good, sheets: -1}, {...good, sheets: 1.5},
+      {...good, skills: {...good.skills, flying: {p: 0.5, seen: 1, last: [true]}}},
+      {...good, skills: {...good.skills, square: {p: 1.5, seen: 1, last: [true]}}},
+      {...good, skills: {...good.skills, square: {p: 0.5, seen: 1, last: [true, true, true, true, true, true]}}},
+      {...good, skills: {...good.skills, square: {p: 0.5, seen: 1, last: ['yes']}}},
+      {...good, slips: {'a-slip-of-no-kind': 1}},
+      {...good, slips: {'square-not-reduced': -2}},
+    ];
+    assert.ok(isRecord(good));
+    for (const data of cases) {
+      assert.equal(isRecord(data), false, JSON.stringify(data));
+    }
   });
 });
