@@ -34,14 +34,20 @@ export function residue(number, power, mod) {
   return r;
 }
 
-// Exercises from a seed, every kind the program works: negative numbers
-// and mods, power 0 and 255, mod 1, and the ends of the program's range.
-export function exercisesFrom(seed, count) {
+// A random number source from a seed (a Lehmer generator), in [0, 1):
+// the same seed, the same numbers, so that a failing run can be run again.
+export function seeded(seed) {
   let state = seed;
-  const random = () => {
+  return () => {
     state = (state * 16807) % 2147483647;
     return (state - 1) / 2147483646;
   };
+}
+
+// Exercises from a seed, every kind the program works: negative numbers
+// and mods, power 0 and 255, mod 1, and the ends of the program's range.
+export function exercisesFrom(seed, count) {
+  const random = seeded(seed);
   const between = (low, high) => low + Math.floor(random() * (high - low + 1));
   const made = ['3 5 7', '7 123 221', '-3 5 -7', '2 3 100', '14 8 7', '5 0 7', '3 8 7', '9 254 -10', '0 0 5',
     '4 1 1', '-2147483648 255 2147483647', '2147483647 255 2147483646'];

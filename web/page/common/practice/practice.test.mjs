@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
 
-import {sheetOf} from '../native-sheets.mjs';
+import {seeded, sheetOf} from '../native-sheets.mjs';
 import {newExercise} from '../try/exercises.js';
 import {trySheet} from '../try/model.js';
 import {skillOf, skills} from '../try/skills.js';
@@ -109,11 +109,7 @@ describe('the blanks of a practice sheet', () => {
 describe('a learner at a known rate', () => {
   test('all five steps mastered after a median of at most 20 sheets; a step called mastered while not learned in ' +
     'at most 1 % of cases', () => {
-    let state = 424242;
-    const random = () => {
-      state = (state * 16807) % 2147483647;
-      return (state - 1) / 2147483646;
-    };
+    const random = seeded(424242);
     // New exercise's sheets, drawn once and kept, each with every blank.
     const pool = Array.from({length: 120}, () => {
       const {number, power, mod} = newExercise(random);

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
 
-import {exercisesFrom, sheetOf} from '../native-sheets.mjs';
+import {exercisesFrom, seeded, sheetOf} from '../native-sheets.mjs';
 import {newExercise} from './exercises.js';
 import {hint} from './hints.js';
 import {trySheet} from './model.js';
@@ -128,11 +128,7 @@ describe('a wrong figure told by its slip', () => {
 
   test('random exercises, every blank: the right figure, and the other sign of a remainder, are no slip; no ' +
     'message gives the figure away', () => {
-    let state = 20270103;
-    const random = () => {
-      state = (state * 16807) % 2147483647;
-      return (state - 1) / 2147483646;
-    };
+    const random = seeded(20270103);
     let told = 0;
     // New exercise's, and every kind the program works: negative numbers
     // and mods, power 0 and 255, mod 1, the ends of its range.
