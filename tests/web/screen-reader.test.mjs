@@ -251,18 +251,31 @@ for (const name of ['firefox', 'chromium']) {
       desktop.key('ctrl+Home');
       await hear(reading, (line) => line.includes('heading level 1'), 'the top of the page');
       let opened = false;
+      // What was said up to the last look: a line heard only after it
+      // (Orca fell quiet, then went on) was passed by the next Down.
+      let looked = reading;
+      const explainSaid = (from, to) => spoken(desktop.said().slice(from, to)).some((line) =>
+        line.includes('Explain this sheet'));
       for (let i = 0; i < 160 && !spoken(desktop.said().slice(reading)).some((line) => line.startsWith('Your input')); i++) {
         const from = desktop.said().length;
         desktop.key('Down');
         await hear(from, () => true, 'the next line');
         await desktop.quiet(300);
-        if (!opened && spoken(desktop.said().slice(from)).some((line) => line.includes('Explain this sheet'))) {
+        const passed = !opened && explainSaid(looked, from);
+        if (passed) {
+          const back = desktop.said().length;
+          desktop.key('Up');
+          await hear(back, (line) => line.includes('Explain this sheet'), 'the explanation\'s button, gone back to');
+          await desktop.quiet(300);
+        }
+        if (!opened && (passed || explainSaid(from))) {
           opened = true;
           const at = desktop.said().length;
           desktop.key('Return');
           await hear(at, (line) => /expanded/i.test(line), 'the explanation opened');
           await desktop.quiet(300);
         }
+        looked = desktop.said().length;
       }
       assert.ok(opened, `the explanation was never met; Orca said ${quote(spoken(desktop.said().slice(reading)))}`);
       judgeReadBack(desktop.said().slice(reading), rows);
