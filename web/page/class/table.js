@@ -3,7 +3,8 @@
 // list writes them, with the listed students who have no code yet and
 // the names not on the list marked; kept in this browser's local storage
 // for the class, so that it is there after a reload; cleared, printed, or
-// downloaded as a spreadsheet or as CSV for a gradebook.  Nothing is sent.
+// downloaded as a spreadsheet or as CSV for a gradebook (its own
+// controls).  Nothing is sent.
 
 import {studentSet} from '../common/class/draw.js';
 import {codesIn} from '../common/class/hand-in.js';
@@ -15,6 +16,7 @@ import {trySheet} from '../common/try/model.js';
 import {skillOf} from '../common/try/skills.js';
 import {countWords, exerciseWords} from '../common/try/words.js';
 import {byId} from '../elements.js';
+import {printOnly} from '../view/print-only.js';
 import {store} from '../store.js';
 import {workAll, workedNow} from '../run/worked.js';
 
@@ -268,7 +270,7 @@ export function clear() {
 // program opens with its accents right, or as CSV (UTF-8, marked so by
 // its byte-order mark) for a gradebook's import.
 /** @param {'xlsx' | 'csv'} kind */
-export function download(kind) {
+function download(kind) {
   if (!shown) {
     return;
   }
@@ -290,3 +292,7 @@ export function download(kind) {
 export function leave() {
   shown = null;
 }
+
+byId('download-spreadsheet').addEventListener('click', () => download('xlsx'));
+byId('download-table').addEventListener('click', () => download('csv'));
+byId('print-table').addEventListener('click', () => printOnly(byId('class-table-title'), table));

@@ -289,9 +289,6 @@ byId('clear-table').addEventListener('click', () => {
   table.clear();
   classes.show(current);
 });
-byId('download-spreadsheet').addEventListener('click', () => table.download('xlsx'));
-byId('download-table').addEventListener('click', () => table.download('csv'));
-byId('print-table').addEventListener('click', () => printOnly(byId('class-table-title'), byId('class-table')));
 
 export function leave() {
   current = null;

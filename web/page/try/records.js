@@ -1,5 +1,6 @@
-// The records that the try sheets' modules share, as types only: an
-// exercise of a set, the set being tried, and the try sheet on the page.
+// The records that the try sheets' modules share: an exercise of a set,
+// the set being tried, and the try sheet on the page, as types; and a try
+// sheet's record made fresh, nothing tried yet.
 
 /**
  * One exercise of a set.
@@ -81,4 +82,19 @@
  * @property {HTMLElement | null} summaryLine its first summary at its end, where a keyboard is sent back to
  */
 
-export {};
+// A try sheet's record as it is put on the page, nothing tried yet, each
+// blank's entries empty; its boxes' elements come once the sheet is drawn
+// (which listens to them).
+/**
+ * @param {Exercise} exercise
+ * @param {import('../common/try/model.js').TrySheet | null} model
+ * @param {HTMLElement} section
+ * @param {number} id
+ * @returns {Attempt}
+ */
+export function freshAttempt(exercise, model, section, id) {
+  const none = () => (model ? model.blanks : []).map(() => null);
+  return {exercise, model, section, id, inputs: [], rows: [], readBacks: [], marks: none(), hints: none(), laters: [],
+    outcomes: none().map(() => []), judged: none(), typed: none().map(() => []), ended: false, current: 0,
+    sheetShown: null, live: true, picker: null, levelLine: null, check: null, summaryLine: null};
+}

@@ -24,6 +24,7 @@ import * as view from '../view/view.js';
 import * as end from './end.js';
 import * as help from './help.js';
 import {printable} from './print.js';
+import {freshAttempt} from './records.js';
 import {exercise, prepare, refusal} from './set-exercises.js';
 import {checkButton, drawSheet, keyLinkRow, levelPicker, levelShown, trySection} from './sheet-view.js';
 import * as told from './told.js';
@@ -128,14 +129,7 @@ function show(current, trying = null) {
   const section = trySection(++shownCount, each.numbers ? each.numbers.join(',') : each.text, current.level,
     titleWords);
   view.transcript.after(section);
-  // The attempt's record, nothing tried yet, each blank's entries empty;
-  // its boxes' elements once the sheet is drawn (which listens to them).
-  const none = () => (model ? model.blanks : []).map(() => null);
-  /** @type {Attempt} */
-  const mine = {exercise: each, model, section, id: shownCount, inputs: [], rows: [], readBacks: [], marks: none(),
-    hints: none(), laters: [], outcomes: none().map(() => []), judged: none(), typed: none().map(() => []),
-    ended: false, current: 0, sheetShown: null, live: true, picker: null, levelLine: null, check: null,
-    summaryLine: null};
+  const mine = freshAttempt(each, model, section, shownCount);
   attempt = mine;
   if (!model) {
     const refused = document.createElement('p');

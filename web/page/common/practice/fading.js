@@ -4,6 +4,7 @@
 // estimate; the rest shown worked.  A skill the student slips on keeps
 // its steps worked but one, the probe, where the slip would show.
 
+import {rowPower} from '../sheet/figures.js';
 import {skillOf} from '../try/skills.js';
 import {tracing} from './model.js';
 
@@ -66,18 +67,18 @@ function slipFigures(model, blank) {
   switch (line.kind) {
   case 'row': {
     const b = rows[k - 2];
-    return [b * b, n * b % m, rows[1], ...k <= 6 ? [n ** (1n << BigInt(k - 1))] : []];
+    return [b * b, n * b % m, rows[1], ...k <= 6 ? [n ** rowPower(k)] : []];
   }
   case 'product': {
     const picked = model.sheet.picked;
     if (k === 0) {
       const row = picked[blank.piece.figure];
       const fromLeft = [...model.sheet.binary.digits].flatMap((digit, i) => (digit === '1' ? [i + 1] : []));
-      return [rows[(fromLeft[blank.piece.figure] ?? row) - 1], BigInt(row), 1n << BigInt(row - 1), rows[row - 2],
+      return [rows[(fromLeft[blank.piece.figure] ?? row) - 1], BigInt(row), rowPower(row), rows[row - 2],
         rows[row]].filter((each) => each !== undefined);
     }
     const before = model.sheet.products[k - 1].factors;
-    return [before[0] * (before[1] ?? 1n), picked.slice(0, k + 1).reduce((sum, row) => sum + (1n << BigInt(row - 1)), 0n)];
+    return [before[0] * (before[1] ?? 1n), picked.slice(0, k + 1).reduce((sum, row) => sum + (rowPower(row)), 0n)];
   }
   case 'answer': {
     const last = model.sheet.products[model.sheet.products.length - 1]?.factors ?? [];
