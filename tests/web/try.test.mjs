@@ -292,6 +292,30 @@ for (const name of engineNames) {
       await tab.close();
     });
 
+    check('a slip\'s message, three lines on a phone with its keyboard up, in view with its box, the gap and all',
+      async () => {
+        const input = '7 123 221';
+        const tab = await engine().open(tryLink(pageUrl, [input], 4), {width: 390, height: 420,
+          phone: engine().can.phone});
+        await tab.until('try');
+        const {blanks} = expectedBlanks(input, 4);
+        for (const blank of blanks.slice(0, blanks.findIndex((each) => each.line === 3))) {
+          await write(tab, blank.value);
+        }
+        assert.match((await write(tab, '2401')).hint, /10 \u00d7 221 \+ \?$/);
+        await tab.settled();
+        const seen = await tab.evaluate(() => {
+          const box = document.activeElement;
+          const words = document.getElementById(box.getAttribute('aria-describedby')).getBoundingClientRect();
+          const view = window.visualViewport ?? {offsetTop: 0, height: innerHeight};
+          return {top: box.getBoundingClientRect().top - view.offsetTop, bottom: words.bottom - view.offsetTop,
+            height: view.height};
+        });
+        assert.ok(seen.top >= 0 && seen.bottom <= seen.height, `box at ${seen.top}, its message ending at ` +
+          `${seen.bottom}, of ${seen.height} px on screen`);
+        await tab.close();
+      });
+
     // Leaving a box judges nothing: a tap elsewhere, a look at a row, Tab.
     // Enter or Check sends it.
     check('a box left with a figure in it keeps it unjudged, until Check sends it', async () => {

@@ -38,6 +38,7 @@ export function tell(attempt, index, words, kind) {
   hintLine.dataset.kind = kind;
   hintLine.textContent = words;
   input.setAttribute('aria-describedby', id);
+  keepInView.wordsUnder(input, hintLine);
   keepInView.soon();
 }
 

@@ -35,6 +35,19 @@ function follow(box) {
   writing = box;
 }
 
+// The words under a box (its hint), kept in view with it while it is the
+// one being written, where both fit: a slip's message with its working
+// runs to three lines on a phone, and its last, the gap, is what matters.
+/** @type {{box: HTMLElement, words: HTMLElement} | null} */
+let under = null;
+/**
+ * @param {HTMLElement} box
+ * @param {HTMLElement} words
+ */
+function wordsUnder(box, words) {
+  under = {box, words};
+}
+
 function reveal() {
   const now = state.current();
   // A try sheet keeps the box being written in view, with room for its
@@ -43,7 +56,9 @@ function reveal() {
   // made, and the teacher's page and a class's name, keep the run's rule.
   if (now.screen === 'try' && now.step === 'shown') {
     if (writing) {
-      keepWithRoom(writing, 8, 48);
+      const words = under?.box === writing ? under.words.getBoundingClientRect().bottom -
+        writing.getBoundingClientRect().bottom + 8 : 0;
+      keepWithRoom(writing, 8, Math.max(48, words));
     }
     return;
   }
@@ -151,4 +166,4 @@ if (visual) {
   window.addEventListener('resize', reveal);
 }
 
-export {follow, soon};
+export {follow, soon, wordsUnder};
