@@ -245,10 +245,11 @@ class WebKitEngine {
   // few hundred suites, each time on a try sheet on a busy machine, and
   // never again on that test's run after): a new session in its place.
   // True where the error was that (said "session deleted because of page
-  // crash or hang", and with no message by every command after) and the
-  // new session started.
+  // crash or hang", and with no message by every command after; or a load
+  // that ended so, which tab.mjs tells as the page never loaded, its
+  // error named in its words) and the new session started.
   async renew(error) {
-    if (this.lost || error?.name !== 'NoSuchSessionError') {
+    if (this.lost || error?.name !== 'NoSuchSessionError' && !/\bNoSuchSessionError\b/.test(error?.message ?? '')) {
       return false;
     }
     await this.driver.quit().catch(() => {});
