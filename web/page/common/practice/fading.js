@@ -71,6 +71,10 @@ function slipFigures(model, blank) {
   }
   case 'product': {
     const picked = model.sheet.picked;
+    if (k === 0 && picked.length === 0) {
+      // Power 0: the chain's one figure, 1, taken for the number or 0.
+      return [n, 0n];
+    }
     if (k === 0) {
       const row = picked[blank.piece.figure];
       const fromLeft = [...model.sheet.binary.digits].flatMap((digit, i) => (digit === '1' ? [i + 1] : []));

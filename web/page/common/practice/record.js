@@ -10,9 +10,10 @@ import {observed, traced, tracing, update} from './model.js';
 /**
  * @typedef {import('./model.js').Traced} Traced
  * @typedef {import('../try/slips.js').Slip} Slip
- * @typedef {{p: number, seen: number, last: boolean[]}} SkillRecord a started skill: its
- *   estimate, the sheets it was seen on, and the last five of them (right at the first try or
- *   not), oldest first
+ * @typedef {{p: number, seen: number, last: boolean[], explained?: [number, number]}} SkillRecord
+ *   a started skill: its estimate, the sheets it was seen on, and the last five of them (right at
+ *   the first try or not), oldest first; and its questions answered right at the first pick, of
+ *   those asked
  * @typedef {object} Practised
  * @property {Partial<Record<Traced, SkillRecord>>} skills
  * @property {Partial<Record<Slip, number>>} slips how often each slip was seen
@@ -52,6 +53,23 @@ export function afterSheet(record, model, tries, slips) {
     }
   }
   return {skills, slips: counted, sheets: record.sheets + 1};
+}
+
+// The record after a sheet's question on a skill is answered: counted,
+// for a teacher, and never taken as evidence (the estimate is as it was).
+/**
+ * @param {Practised} record
+ * @param {import('../try/skills.js').Skill} skill
+ * @param {boolean} right at the first pick
+ * @returns {Practised}
+ */
+export function afterQuestion(record, skill, right) {
+  const was = record.skills[skill];
+  if (!was) {
+    return record;
+  }
+  const [good, asked] = was.explained ?? [0, 0];
+  return {...record, skills: {...record.skills, [skill]: {...was, explained: [good + (right ? 1 : 0), asked + 1]}}};
 }
 
 // What fading reads of the record: each started skill's estimate, and the
@@ -94,7 +112,9 @@ export function isRecord(data) {
     typeof data.skills === 'object' && data.skills !== null && Object.entries(data.skills).every(([skill, kept]) =>
     traced.includes(/** @type {Traced} */ (skill)) && typeof kept?.p === 'number' && kept.p >= 0 && kept.p <= 1 &&
       counted(kept.seen) && Array.isArray(kept.last) && kept.last.length <= lastSheets &&
-      kept.last.every((/** @type {unknown} */ each) => typeof each === 'boolean')) &&
+      kept.last.every((/** @type {unknown} */ each) => typeof each === 'boolean') &&
+      (kept.explained === undefined || Array.isArray(kept.explained) && kept.explained.length === 2 &&
+        kept.explained.every(counted) && kept.explained[0] <= kept.explained[1])) &&
     typeof data.slips === 'object' && data.slips !== null && Object.entries(data.slips).every(([slip, n]) =>
     slip in slipNames && counted(n));
 }

@@ -3,6 +3,7 @@
 // of each earlier version becomes one of this version.  A new kind of
 // record, or a new version of one, is an entry here (store.js keeps them).
 
+import {freshRecord, isRecord} from '../practice/record.js';
 import {isTried, isTrying} from '../try/tried.js';
 
 /**
@@ -32,7 +33,8 @@ const sameList = (data) => data;
 /** @param {unknown} list */
 const triedList = (list) => Array.isArray(list) && list.every((each) => each === null || isTried(each));
 
-/** @type {Record<'class-table' | 'class-results' | 'class-work' | 'class-names' | 'classes', Kind>} */
+/** @type {Record<'class-table' | 'class-results' | 'class-work' | 'class-names' | 'classes' | 'practice' |
+ *   'practice-sheet', Kind>} */
 export const kinds = {
   // On a teacher's device: the result codes given to a class's table, each
   // with the name it was handed in with where the code carries only the
@@ -81,5 +83,23 @@ export const kinds = {
       each.index >= 0 && triedList(each.round) && triedList(each.first) && (each.trying === null || isTrying(each.trying))),
     upgrades: [],
     empty: [],
+  },
+  // On a student's device: what practice knows of the student (practice/record.js), kept under
+  // the id '' (modpow-sheet.practice), of a fixed size however many sheets are practised.
+  'practice': {
+    version: 1,
+    read: (data) => (isRecord(data) ? data : null),
+    upgrades: [],
+    empty: freshRecord(),
+  },
+  // On a student's device: the practice sheet being worked, its numbers and its tries so far,
+  // so that a reload goes on with it; null between sheets.
+  'practice-sheet': {
+    version: 1,
+    read: (data) => (data === null || Array.isArray(data?.numbers) && data.numbers.length === 3 &&
+      data.numbers.every((/** @type {unknown} */ each) => typeof each === 'string' && /^-?\d{1,40}$/.test(each)) &&
+      (data.trying === null || isTrying(data.trying)) ? data : null),
+    upgrades: [],
+    empty: null,
   },
 };

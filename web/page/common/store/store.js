@@ -10,9 +10,10 @@
 /**
  * @typedef {import('./records.js').Kind} Kind
  * @typedef {{getItem(key: string): string | null, setItem(key: string, value: string): void}} Storage
- * @typedef {{data: unknown, kept: 'kept' | 'none' | 'unreadable' | 'off'}} Read
- *   kept: whether a record was read, none was kept, what was kept could not be read, or
- *   the device keeps nothing
+ * @typedef {{data: unknown, kept: 'kept' | 'none' | 'unreadable' | 'newer' | 'off'}} Read
+ *   kept: whether a record was read, none was kept, what was kept could not be read, was
+ *   written by a newer version of the page (which this one must not write over), or the
+ *   device keeps nothing
  */
 
 const prefix = 'modpow-sheet.';
@@ -26,7 +27,7 @@ export function makeStore(kinds, storage) {
    * @param {string} kind
    * @param {string} id
    */
-  const keyOf = (kind, id) => prefix + kind + '.' + id;
+  const keyOf = (kind, id) => prefix + kind + (id === '' ? '' : '.' + id);
 
   // The record kept of a kind under id, of this version and checked.
   /**
@@ -50,6 +51,9 @@ export function makeStore(kinds, storage) {
       return {data: how.empty, kept: 'none'};
     }
     const data = upgraded(how, text);
+    if (data === newer) {
+      return {data: how.empty, kept: 'newer'};
+    }
     const checked = data === undefined ? null : how.read(data);
     return checked === null ? {data: how.empty, kept: 'unreadable'} : {data: checked, kept: 'kept'};
   }
@@ -75,9 +79,13 @@ export function makeStore(kinds, storage) {
   return {read, write};
 }
 
+// What upgraded() returns for a record of a version after this page's.
+const newer = Symbol('newer');
+
 // A kept text as data of the kind's version, or undefined where it
-// cannot be: not JSON, or of a version this page does not know.  A bare
-// value, with no record around it, is version 0.
+// cannot be: not JSON, or of an earlier version this page cannot bring
+// up; newer for a later version.  A bare value, with no record around
+// it, is version 0.
 /**
  * @param {Kind} how
  * @param {string} text
@@ -92,7 +100,10 @@ function upgraded(how, text) {
   const record = kept !== null && typeof kept === 'object' && !Array.isArray(kept) && 'version' in kept;
   let version = record ? kept.version : 0;
   let data = record ? kept.data : kept;
-  if (!Number.isInteger(version) || version < 0 || version > how.version) {
+  if (Number.isInteger(version) && version > how.version) {
+    return newer;
+  }
+  if (!Number.isInteger(version) || version < 0) {
     return undefined;
   }
   while (version < how.version) {

@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
 
 import {kinds} from './records.js';
+import {freshRecord} from '../practice/record.js';
 import {makeStore} from './store.js';
 
 // A storage like the browser's: a map of texts, which can be made to
@@ -94,7 +95,8 @@ describe('the device store', () => {
   test('what cannot be read is read as nothing kept, and says so', () => {
     const cases = [
       ['not JSON', '{"version": 1, "data": [', 'unreadable'],
-      ['a newer page\'s version', JSON.stringify({version: 3, data: ['A1']}), 'unreadable'],
+      ['a newer page\'s version, which this page must not write over', JSON.stringify({version: 3, data: ['A1']}),
+        'newer'],
       ['a version that is no version', JSON.stringify({version: 'one', data: ['A1']}), 'unreadable'],
       ['not a list', JSON.stringify({version: 2, data: {codes: ['A1']}}), 'unreadable'],
       ['a bare text', JSON.stringify('A1'), 'unreadable'],
@@ -104,6 +106,27 @@ describe('the device store', () => {
       kept.texts.set('modpow-sheet.class-table.S.1', text);
       assert.deepEqual(makeStore(kinds, kept).read('class-table', 'S.1'), {data: [], kept: said}, what);
     }
+  });
+
+  test('practice\'s record: kept under modpow-sheet.practice, read back whole; the sheet being worked beside it', () => {
+    const kept = storage();
+    const store = makeStore(kinds, kept);
+    const record = {skills: {answer: {p: 0.873, seen: 2, last: [true, true], explained: [1, 2]}}, slips: {}, sheets: 2};
+    assert.equal(store.write('practice', '', record), true);
+    assert.deepEqual(JSON.parse(kept.texts.get('modpow-sheet.practice')), {version: 1, data: record});
+    assert.deepEqual(store.read('practice', ''), {data: record, kept: 'kept'});
+    const sheet = {numbers: ['7', '123', '221'], trying: {tries: [['wrong']], typed: [['30']]}};
+    store.write('practice-sheet', '', sheet);
+    assert.deepEqual(store.read('practice-sheet', '').data, sheet);
+    for (const [what, data] of [['an estimate past 1', {...record, skills: {answer: {p: 1.5, seen: 2, last: []}}}],
+      ['a skill of no sheet', {...record, skills: {cube: {p: 0.5, seen: 2, last: []}}}],
+      ['more right answers than questions', {...record, skills: {answer: {p: 0.5, seen: 1, last: [], explained: [3, 2]}}}]]) {
+      kept.texts.set('modpow-sheet.practice', JSON.stringify({version: 1, data}));
+      assert.deepEqual(store.read('practice', ''), {data: freshRecord(), kept: 'unreadable'}, what);
+    }
+    kept.texts.set('modpow-sheet.practice-sheet', JSON.stringify({version: 1, data: {numbers: ['7', '1e3', '221'],
+      trying: null}}));
+    assert.equal(store.read('practice-sheet', '').kept, 'unreadable', 'a number that is no whole number');
   });
 
   test('a device that keeps nothing (no storage, refused, or full): the empty record read, each write false', () => {
