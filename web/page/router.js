@@ -1,8 +1,8 @@
 // The page's address: the one reader of it.  Its fragment names what the
 // page opens: an exercise (#sheet=7,123,221), whose numbers are offered
 // at a run's prompts, try sheets (#try=...) or their answer key
-// (#key=...), the teacher's page (#teach, #teach=SEED&...) or a class link
-// (#class=SEED&...).  It never reaches a server.
+// (#key=...), the teacher's page (#teach, #teach=SEED&...), a class link
+// (#class=SEED&...) or practice (#practice).  It never reaches a server.
 
 import {classFrom, classLinkTo} from './common/class/settings.js';
 import * as links from './common/links/exercise-link.js';
@@ -13,7 +13,7 @@ import * as links from './common/links/exercise-link.js';
  * @typedef {import('./common/class/settings.js').ClassSettings} ClassSettings
  * @typedef {{kind: 'try', link: TryLink} | {kind: 'key', link: KeyLink} | {kind: 'sheet', numbers: string[]}
  *   | {kind: 'teach', settings: ClassSettings | null} | {kind: 'class', link: {settings: ClassSettings} | {broken: true}}
- *   | {kind: 'add', code: string} | {kind: 'none'}} Route
+ *   | {kind: 'add', code: string} | {kind: 'practice'} | {kind: 'none'}} Route
  */
 
 /** @returns {Route} */
@@ -26,6 +26,9 @@ export function route() {
   const add = /^#add=([0-9A-Za-z]{12,300})$/.exec(hash);
   if (add) {
     return {kind: 'add', code: add[1]};
+  }
+  if (hash === '#practice') {
+    return {kind: 'practice'};
   }
   if (hash === '#teach') {
     return {kind: 'teach', settings: null};

@@ -6,6 +6,7 @@
 // router.js and its name in state.js.
 
 import * as student from './class/student.js';
+import * as practice from './practice/practice.js';
 import * as teach from './class/teach.js';
 import {line} from './elements.js';
 import * as lineDiscipline from './run/line.js';
@@ -31,7 +32,7 @@ import * as view from './view/view.js';
 
 /** @type {Record<Route['kind'], Screen>} */
 const screenOf = {sheet: 'run', none: 'run', try: 'try', key: 'answers', teach: 'teach', add: 'teach',
-  class: 'name'};
+  class: 'name', practice: 'practice'};
 
 // A screen that only its address opens: any other address leaves it, and
 // Run again leaves its address too.
@@ -72,6 +73,9 @@ const screens = {
   teach: addressed((route) => (route.kind === 'teach' ? teach.open(route.settings)
     : route.kind === 'add' && teach.openAdd(route.code)), teach.leave),
   name: addressed((route) => route.kind === 'class' && student.open(route.link), student.leave),
+  // Practice: its sheets are try sheets, so that the screen up is then
+  // the try sheets', which leaves practice as it leaves them.
+  practice: addressed(practice.open, practice.leave),
 };
 
 // The address changed: its screen put up in place of the one up, or, for

@@ -8,8 +8,9 @@
 /**
  * Which screen is up: run, the program's run on the page; try, a try sheet
  * (or a set of them); answers, an answer key; teach, the teacher's page;
- * name, a class link asking for the student's name.
- * @typedef {'run' | 'try' | 'answers' | 'teach' | 'name'} Screen
+ * name, a class link asking for the student's name; practice, practice
+ * that adapts to the student, while its sheet is made (then a try sheet).
+ * @typedef {'run' | 'try' | 'answers' | 'teach' | 'name' | 'practice'} Screen
  * Where the run is: loading, being made; running, the program working;
  * input, it reads a line; key, its closing key wait; ended, it is over.
  * @typedef {'loading' | 'running' | 'input' | 'key' | 'ended'} RunPhase
@@ -19,8 +20,8 @@
  * @typedef {{screen: Screen, run: RunPhase, step: Step}} PageState
  * The page's state as the page shows it (data-state): the run's phase on
  * the run screen, else the screen's own (try, tried, answers, teach,
- * name), or loading while it is being made.
- * @typedef {RunPhase | 'try' | 'tried' | 'answers' | 'teach' | 'name'} Shown
+ * name, practice), or loading while it is being made.
+ * @typedef {RunPhase | 'try' | 'tried' | 'answers' | 'teach' | 'name' | 'practice'} Shown
  */
 
 /** @type {PageState} */

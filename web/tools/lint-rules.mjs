@@ -18,7 +18,7 @@ export const floors = [
   ['view/'],
   ['run/'],
   ['try/'],
-  ['class/'],
+  ['class/', 'practice/'],
   ['screens.js', 'start.js'],
 ];
 

@@ -6,9 +6,10 @@
 import {nextLevelOf} from '../common/try/model.js';
 import {allRight} from '../common/try/outcome.js';
 import {summaryOfTried, triedOf, triedWords} from '../common/try/tried.js';
-import {exerciseWords, setSummaryWords} from '../common/try/words.js';
+import {exerciseWords, levelWords, setSummaryWords} from '../common/try/words.js';
 import {onceTold} from '../frames.js';
 import * as state from '../state.js';
+import * as earlierSheets from '../view/earlier.js';
 import * as explanation from '../view/explain.js';
 import * as runEnd from '../view/run-end.js';
 import {draw} from '../view/rows.js';
@@ -35,7 +36,7 @@ export function allWritten(set, attempt, last, tell) {
   const tried = triedOf(model, attempt.outcomes, attempt.typed);
   attempt.exercise.tried = tried;
   tell(tried);
-  attempt.levelLine?.replaceWith(levelShown(set.level));
+  attempt.levelLine?.replaceWith(levelShown(attempt.practice ? attempt.practice.plan : levelWords(set.level)));
   attempt.check?.remove();
   attempt.check = null;
   finished(set, attempt, null, triedWords(tried), allRight(summaryOfTried(tried)), last);
@@ -118,9 +119,9 @@ export function finished(set, attempt, refused, said, clean, last) {
   help.putBack();
   state.show('try', 'done');
   const sheet = attempt.exercise.sheet;
-  const nextLevel = clean && set.exercises.length === 1 && sheet && policy.leavesFreely
+  const nextLevel = clean && set.exercises.length === 1 && sheet && policy.leavesFreely && !policy.practice
     ? nextLevelOf(sheet, set.level) : null;
-  runEnd.showTryControls(!lastOfSet, nextLevel, policy.leavesFreely);
+  runEnd.showTryControls(!lastOfSet, nextLevel, policy.leavesFreely, !policy.practice);
   if (said !== null) {
     // The next step named as it takes the focus, then what was told, in
     // order, and what follows, once the focus has been told (two frames
@@ -156,3 +157,22 @@ export function finished(set, attempt, refused, said, clean, last) {
   }
 }
 
+// A try sheet taken off the page: a finished one (and its program's
+// sheet) kept with the earlier sheets; one not finished dropped, its
+// blanks unwritten, though a run's own sheet that it withheld is kept.
+/** @param {Attempt} attempt */
+export function putAway(attempt) {
+  const each = attempt.exercise;
+  if (attempt.ended) {
+    earlierSheets.keepTry(attempt.section);
+    if (attempt.sheetShown && each.output) {
+      earlierSheets.keep(each.output, each.explained, runEnd.words(/** @type {number} */ (each.status)), each.link);
+      attempt.sheetShown.remove();
+    }
+  } else {
+    attempt.section.remove();
+    if (each.fromRun && each.output) {
+      earlierSheets.keep(each.output, each.explained, runEnd.words(0), each.link);
+    }
+  }
+}

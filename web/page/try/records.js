@@ -45,9 +45,21 @@
  * @property {((exercises: string[]) => SetEnd) | null} end what its last exercise's end adds
  *   (a class set's result to hand in), given each exercise as the link or the run gave it;
  *   or null.  How each was tried, it has heard (set.js's onTried)
+ * @property {Practising} [practice] a practice set's: each sheet made for what the student
+ *   has shown, with its plan said in place of a level, and its worked steps' working; no level
+ *   to pick, no New exercise or Next level (the set's end offers the next sheet), no answer key
+ * @property {() => void} [left] what follows once the set is left
  * @property {() => void} [shown] what is put away once a sheet of the set is up, its blank
  *   focused and told (a class set's name form: put away before, it takes with it the focus
  *   that Orca follows, which then moves to the blank unheard, in Firefox and in Chromium)
+ */
+
+/**
+ * A practice set's sheets, as its policy makes them.
+ * @typedef {object} Practising
+ * @property {string} title what the sheet is called ("Practice sheet 4")
+ * @property {(sheet: import('../common/sheet/read.js').Sheet) =>
+ *   import('../common/practice/plan.js').Practice | null} sheetOf the sheet made for the student
  */
 
 /**
@@ -80,6 +92,8 @@
  * @property {HTMLElement | null} levelLine what shows the level: the picker, or the level as text
  * @property {HTMLElement | null} check its Check button, until the sheet is done
  * @property {HTMLElement | null} summaryLine its first summary at its end, where a keyboard is sent back to
+ * @property {import('../common/practice/plan.js').Practice | null} practice a practice sheet's plan
+ *   and working, as it began
  */
 
 // A try sheet's record as it is put on the page, nothing tried yet, each
@@ -96,5 +110,5 @@ export function freshAttempt(exercise, model, section, id) {
   const none = () => (model ? model.blanks : []).map(() => null);
   return {exercise, model, section, id, inputs: [], rows: [], readBacks: [], marks: none(), hints: none(), laters: [],
     outcomes: none().map(() => []), judged: none(), typed: none().map(() => []), ended: false, current: 0,
-    sheetShown: null, live: true, picker: null, levelLine: null, check: null, summaryLine: null};
+    sheetShown: null, live: true, picker: null, levelLine: null, check: null, summaryLine: null, practice: null};
 }

@@ -10,13 +10,12 @@
 import {mostExercises} from '../common/links/exercise-link.js';
 import {newExercise as drawExercise} from '../common/try/exercises.js';
 import {nextLevelOf, trySheet} from '../common/try/model.js';
-import {exerciseWords, numbersText} from '../common/try/words.js';
+import {exerciseWords, levelWords, numbersText, sheetTitle, startWords} from '../common/try/words.js';
 import {onceTold} from '../frames.js';
 import * as router from '../router.js';
 import {cannotStart} from '../run/program.js';
 import * as runs from '../run/run.js';
 import * as state from '../state.js';
-import * as earlierSheets from '../view/earlier.js';
 import * as keepInView from '../view/in-view.js';
 import * as runEnd from '../view/run-end.js';
 import * as speech from '../view/speech.js';
@@ -61,22 +60,25 @@ writing.onDone((written, last) => {
   const current = currentSet;
   if (current && written === attempt) {
     end.allWritten(current, written, last, (tried) => told.tellTried(tried, {policy: current.policy,
-      index: current.index}));
+      index: current.index, model: /** @type {import('../common/try/model.js').TrySheet} */ (written.model)}));
   }
 });
 // The level is locked once a figure is sent: a student cannot look at an
 // easier level's figures and come back.
 writing.onSent((written) => {
   if (currentSet && written === attempt && written.picker) {
-    written.levelLine = levelShown(currentSet.level);
+    written.levelLine = levelShown(levelWords(currentSet.level));
     written.picker.replaceWith(written.levelLine);
     written.picker = null;
   }
 });
 
+// An exercise's try sheet at the set's level, or as practice makes it.
 /** @param {Exercise} each */
 function modelOf(each) {
-  return each.sheet && currentSet ? trySheet(each.sheet, currentSet.level) : null;
+  const practice = currentSet?.policy.practice;
+  return !each.sheet || !currentSet ? null
+    : practice ? practice.sheetOf(each.sheet)?.model ?? null : trySheet(each.sheet, currentSet.level);
 }
 
 // A set that a student chose, or a link gave: bound where the link named
@@ -122,14 +124,16 @@ function begin(exercises, level, policy = freeSet, from = atStart) {
  */
 function show(current, trying = null) {
   const each = current.exercises[current.index];
-  const model = modelOf(each);
-  const count = current.exercises.length;
-  const titleWords = (count > 1 ? 'Exercise ' + (current.index + 1) + ' of ' + count : 'Try this sheet') + ': ' +
-    (model ? exerciseWords(model.numbers) : each.text);
+  const policy = current.policy;
+  const practice = policy.practice && each.sheet ? policy.practice.sheetOf(each.sheet) : null;
+  const model = practice ? practice.model : modelOf(each);
+  const titleWords = sheetTitle(policy.practice?.title ?? null, current.index, current.exercises.length,
+    model ? exerciseWords(model.numbers) : each.text);
   const section = trySection(++shownCount, each.numbers ? each.numbers.join(',') : each.text, current.level,
     titleWords);
   view.transcript.after(section);
   const mine = freshAttempt(each, model, section, shownCount);
+  mine.practice = practice;
   attempt = mine;
   if (!model) {
     const refused = document.createElement('p');
@@ -139,23 +143,21 @@ function show(current, trying = null) {
     end.finished(current, mine, refusal(each), null, false, '');
     return;
   }
-  const drawn = drawSheet(model, (input) => writing.listen(mine, input));
+  const drawn = drawSheet(model, (input) => writing.listen(mine, input), practice?.working);
   Object.assign(mine, {inputs: drawn.inputs, rows: drawn.rows, readBacks: drawn.readBacks, laters: drawn.laters});
-  const policy = current.policy;
   mine.picker = policy.bound ? null : levelPicker(current.level, chooseLevel);
-  mine.levelLine = mine.picker ?? levelShown(current.level);
+  const levelText = practice ? practice.plan : levelWords(current.level);
+  mine.levelLine = mine.picker ?? levelShown(levelText);
   mine.check = checkButton(() => writing.sendWritten(mine));
   section.append(mine.levelLine, drawn.pre, mine.check);
-  if (policy.leavesFreely) {
+  if (policy.leavesFreely && !practice) {
     section.append(keyLinkRow(router.keyLink(current.exercises.flatMap((each) => (each.numbers ? [each.numbers] : [])))));
   }
   help.putAway();
   state.show('try');
-  runEnd.showTryControls(false, null, policy.leavesFreely);
+  runEnd.showTryControls(false, null, policy.leavesFreely, !practice);
   runEnd.say(policy.note);
-  const blanks = model.blanks.length;
-  const start = titleWords + ', level ' + current.level + ': ' + blanks + (blanks === 1 ? ' blank' : ' blanks') +
-    '. Write each figure and press Enter.';
+  const start = startWords(titleWords, practice?.plan ?? null, current.level, model.blanks.length);
   if (trying) {
     writing.resume(mine, trying, start);
   } else {
@@ -183,28 +185,19 @@ function chooseLevel(level) {
   show(currentSet);
 }
 
-// The try sheet off the page: a finished one (and its program's sheet)
-// kept with the earlier sheets; one not finished dropped, its blanks
-// unwritten, though a run's own sheet that it withheld is kept.
+// The try sheet off the page (kept with the earlier sheets where it was
+// finished: end.js's putAway), and its set left.
 export function leave() {
+  const left = currentSet?.policy.left;
+  if (left) {
+    left();
+  }
   if (!attempt) {
     currentSet = null;
     return;
   }
-  const each = attempt.exercise;
   keepInView.follow(null);
-  if (attempt.ended) {
-    earlierSheets.keepTry(attempt.section);
-    if (attempt.sheetShown && each.output) {
-      earlierSheets.keep(each.output, each.explained, runEnd.words(/** @type {number} */ (each.status)), each.link);
-      attempt.sheetShown.remove();
-    }
-  } else {
-    attempt.section.remove();
-    if (each.fromRun && each.output) {
-      earlierSheets.keep(each.output, each.explained, runEnd.words(0), each.link);
-    }
-  }
+  end.putAway(attempt);
   attempt.live = false;
   attempt = null;
   help.putBack();

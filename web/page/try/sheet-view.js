@@ -4,7 +4,8 @@
 // level picker.  Drawn from the try sheet's model, never read back.
 
 import {levels, shownAt} from '../common/try/model.js';
-import {figureName, levelWords} from '../common/try/words.js';
+import {skillOf} from '../common/try/skills.js';
+import {figureName} from '../common/try/words.js';
 
 /**
  * @typedef {import('../common/try/model.js').TrySheet} TrySheet
@@ -51,9 +52,11 @@ export function linesOf(model, hidden) {
 /**
  * @param {TrySheet} model
  * @param {(input: HTMLInputElement) => void} listen
+ * @param {Map<TryLine, string>} [working] a practice sheet's: each line with a step shown worked,
+ *   and its working, drawn under it in small print
  * @returns {Drawn}
  */
-export function drawSheet(model, listen) {
+export function drawSheet(model, listen, working = new Map()) {
   /** @type {HTMLInputElement[]} */
   const inputs = [];
   /** @type {HTMLElement[]} */
@@ -84,6 +87,13 @@ export function drawSheet(model, listen) {
     return later;
   });
   pre.className = 'try-sheet';
+  for (const [line, words] of working) {
+    const worked = document.createElement('span');
+    worked.className = 'working';
+    worked.dataset.line = line.id;
+    worked.textContent = words;
+    pre.querySelector('.row[data-line="' + line.id + '"]')?.after(worked);
+  }
   return {pre, inputs, rows, readBacks, laters};
 }
 
@@ -106,6 +116,7 @@ function blankInput(model, index, width) {
   input.dataset.line = blank.line.id;
   input.dataset.figure = String(blank.piece.figure);
   input.dataset.blank = String(index);
+  input.dataset.skill = skillOf(model, blank);
   input.style.width = width + 1 + 'ch';
   input.disabled = true;
   input.setAttribute('aria-label', figureName(blank));
@@ -195,13 +206,14 @@ export function checkButton(check) {
   return row;
 }
 
-// The level, as text: bound by a link, chosen and locked once a figure is
-// sent, or the sheet done.
-/** @param {number} level */
-export function levelShown(level) {
+// The level, as text (common/try/words.js's levelWords): bound by a link,
+// chosen and locked once a figure is sent, or the sheet done; or a
+// practice sheet's plan.
+/** @param {string} words */
+export function levelShown(words) {
   const shown = document.createElement('p');
   shown.className = 'try-level';
-  shown.textContent = levelWords(level);
+  shown.textContent = words;
   return shown;
 }
 

@@ -6,8 +6,9 @@
 /**
  * @typedef {import('./records.js').SetPolicy} SetPolicy
  * @typedef {import('../common/try/tried.js').Tried} Tried
- * @typedef {{policy: SetPolicy, index: number}} TriedIn which set a sheet was tried in: its
- *   policy, and the exercise's place in it
+ * @typedef {{policy: SetPolicy, index: number, model?: import('../common/try/model.js').TrySheet}} TriedIn
+ *   which set a sheet was tried in: its policy, and the exercise's place in it; and, once tried,
+ *   the try sheet it was
  * @typedef {{tries: import('../common/try/outcome.js').Try[][], typed: string[][]}} Trying a sheet's
  *   tries so far: each blank's, in order, and the figures judged in it
  */

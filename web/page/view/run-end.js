@@ -149,16 +149,19 @@ export function focusAgain() {
 // A try sheet's controls: Run again and New exercise, or in a class set
 // (free false: a student leaves it only on purpose) Leave the set; Next
 // exercise where the set has more, Next level with the level it opens.
+// fresh: whether New exercise is offered with Run again (not in practice,
+// whose end offers its own next sheet).
 /**
  * @param {boolean} nextExercise
  * @param {number | null} nextLevel
  * @param {boolean} [free]
+ * @param {boolean} [fresh]
  */
-export function showTryControls(nextExercise, nextLevel, free = true) {
+export function showTryControls(nextExercise, nextLevel, free = true, fresh = free) {
   offered = {nextExercise, nextLevel, free};
   put(again, free);
   put(leaveSet, !free);
-  put(tryButtons.newExercise, free);
+  put(tryButtons.newExercise, free && fresh);
   put(tryButtons.nextExercise, nextExercise);
   put(tryButtons.nextLevel, nextLevel !== null);
   if (nextLevel !== null) {

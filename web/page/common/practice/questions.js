@@ -9,6 +9,8 @@
 import {abs, figure, power, rowPower} from '../sheet/figures.js';
 import {ordinals, trySheet, valuesOf} from '../try/model.js';
 import {skillOf} from '../try/skills.js';
+import {startedSkills} from './fading.js';
+import {tracing} from './model.js';
 
 /**
  * @typedef {import('../try/model.js').TrySheet} TrySheet
@@ -125,21 +127,22 @@ function answerReasons(whole, value, over) {
 // has a step on the sheet.
 /**
  * @param {TrySheet} practised the practice sheet, as tried
- * @param {Partial<Record<Skill, number>>} estimates each started skill's, as the sheet began
+ * @param {import('./fading.js').Progress} progress what practice knew as the sheet began
  * @param {Set<string>} slipped the steps slipped on, by place
  * @returns {Question | null}
  */
-export function questionOf(practised, estimates, slipped) {
+export function questionOf(practised, progress, slipped) {
   const whole = /** @type {TrySheet} */ (trySheet(practised.sheet, 4));
   const keyOf = (/** @type {Blank} */ step) => step.line.id + '.' + step.piece.figure;
   const blank = new Set(practised.blanks.map(keyOf));
-  const started = /** @type {[Skill, number][]} */ (Object.entries(estimates))
-    .filter(([skill]) => whole.blanks.some((step) => skillOf(whole, step) === skill))
-    .sort(([, a], [, b]) => a - b);
-  if (started.length === 0) {
+  /** @type {[Skill, number][]} */
+  const started = startedSkills(progress).map((skill) => [skill, progress.estimates[skill] ?? tracing.start]);
+  started.sort(([, a], [, b]) => a - b);
+  const onSheet = started.filter(([skill]) => whole.blanks.some((step) => skillOf(whole, step) === skill));
+  if (onSheet.length === 0) {
     return null;
   }
-  const skill = started[0][0];
+  const skill = onSheet[0][0];
   const steps = whole.blanks.filter((step) => skillOf(whole, step) === skill);
   const step = steps.find((each) => slipped.has(keyOf(each))) ??
     [...steps].reverse().find((each) => !blank.has(keyOf(each))) ?? steps[steps.length - 1];

@@ -96,7 +96,7 @@ export const kinds = {
   // so that a reload goes on with it; null between sheets.
   'practice-sheet': {
     version: 1,
-    read: (data) => (data === null || Array.isArray(data?.numbers) && data.numbers.length === 3 &&
+    read: (/** @type {any} */ data) => (data === null || Array.isArray(data?.numbers) && data.numbers.length === 3 &&
       data.numbers.every((/** @type {unknown} */ each) => typeof each === 'string' && /^-?\d{1,40}$/.test(each)) &&
       (data.trying === null || isTrying(data.trying)) ? data : null),
     upgrades: [],

@@ -93,7 +93,32 @@ export function summaryWords(numbers, level, done) {
   const count = done.right === done.total ? all + ' right at the first try.'
     : countWords(done, ' figures') + '.';
   const slips = done.slips.length > 0 ? ' Slips: ' + done.slips.join('; ') + '.' : '';
-  return exerciseWords(numbers) + ', level ' + level + ': ' + count + slips;
+  return exerciseWords(numbers) + (level === 0 ? ', practice: ' : ', level ' + level + ': ') + count + slips;
+}
+
+// A try sheet's title: practice's own ("Practice sheet 4"), its place in
+// a set of several, or "Try this sheet"; then the exercise in words.
+/**
+ * @param {string | null} own
+ * @param {number} index
+ * @param {number} count
+ * @param {string} exercise
+ */
+export function sheetTitle(own, index, count, exercise) {
+  return (own ?? (count > 1 ? 'Exercise ' + (index + 1) + ' of ' + count : 'Try this sheet')) + ': ' + exercise;
+}
+
+// What a screen reader is told as a try sheet opens: its title, its level
+// or a practice sheet's plan, and its blanks.
+/**
+ * @param {string} title
+ * @param {string | null} plan
+ * @param {number} level
+ * @param {number} blanks
+ */
+export function startWords(title, plan, level, blanks) {
+  return title + (plan === null ? ', level ' + level + ': ' : '. ' + plan + ' ') + blanks +
+    (blanks === 1 ? ' blank' : ' blanks') + '. Write each figure and press Enter.';
 }
 
 // Figures counted: "7 of 9 figures right at the first try, 1 at the
@@ -112,6 +137,9 @@ export function countWords(done, noun = '') {
 // every product line: ...".
 /** @param {number} level */
 export function levelWords(level) {
+  if (level === 0) {
+    return 'Practice: the blanks that your own work calls for.';
+  }
   return 'Level ' + level + ': ' + levels[level - 1].blanks + '.';
 }
 
