@@ -143,10 +143,10 @@ for (const name of engineNames) {
     const hosts = ['binary', 'square', 'pick', 'multiply', 'answer'];
 
     check('a perfect student: the answer alone first, then level 1, blanks never fewer, the whole sheet by ' +
-      'sheet 10; the table equal to the record, which stays small', async () => {
+      'sheet 10; the table equal to the record, which stays under 4 KiB after 30 sheets', async () => {
       const tab = await startPractice(11);
       let last = 0;
-      for (let n = 1; n <= 10; n++) {
+      for (let n = 1; n <= 30; n++) {
         const done = await workSheet(tab, students.perfect);
         const keys = done.before.blanks.map(keyOf);
         if (n === 1) {
@@ -156,8 +156,10 @@ for (const name of engineNames) {
         if (n === 2) {
           assert.deepEqual(keys, expectedBlanks(done.input, 1).blanks.map(keyOf), 'sheet 2: level 1\'s blanks');
         }
-        assert.ok(keys.length >= last, `sheet ${n}: ${keys.length} blanks after ${last}`);
-        last = keys.length;
+        // Exercises differ in size: the share of the sheet left blank.
+        const share = keys.length / done.count;
+        assert.ok(share >= last, `sheet ${n}: ${keys.length} of ${done.count} blank, after ${last} of the sheet`);
+        last = share;
         assert.deepEqual(done.messages, []);
         assert.equal(done.after.focused, 'next sheet', `sheet ${n}: Next sheet has the focus`);
         assert.equal(done.after.question.length, 1, `sheet ${n}: one question`);
@@ -171,10 +173,14 @@ for (const name of engineNames) {
           assert.equal(row.band, !skill ? 'not started' : skill.p >= 0.95 ? 'mastered' : skill.p >= 0.7 ? 'nearly'
             : 'to practise', `${row.skill}'s band`);
         }
-        if (n === 10) {
-          assert.equal(keys.length, done.count, 'sheet 10: the whole sheet blank');
+        if (n >= 10) {
+          assert.equal(keys.length, done.count, `sheet ${n}: the whole sheet blank`);
           assert.deepEqual(done.after.progress.filter((row) => hosts.includes(row.skill)).map((row) => row.band),
             hosts.map(() => 'mastered'));
+        }
+        if (n === 30) {
+          assert.equal(record.data.sheets, 30);
+          assert.ok(done.after.keptBytes <= 4096, `the record is ${done.after.keptBytes} bytes after 30 sheets`);
         } else {
           await nextSheet(tab, done);
         }
@@ -232,6 +238,82 @@ for (const name of engineNames) {
           }
         } else {
           await nextSheet(tab, done);
+        }
+      }
+    });
+
+    check('a reload goes on with the sheet where it was left; the question answered wrong shows the reason and ' +
+      'changes no estimate; Forget my progress, once asked, starts again', async () => {
+      const tab = await startPractice(5);
+      for (let n = 1; n <= 2; n++) {
+        await nextSheet(tab, await workSheet(tab, students.perfect));
+      }
+      const third = await readPractice(tab);
+      const input = third.numbers.split(',').join(' ');
+      const all = new Map(expectedBlanks(input, 4).blanks.map((blank) => [keyOf(blank), blank]));
+      await write(tab, 'x1');
+      const first = all.get(keyOf(third.blanks[0]));
+      await write(tab, first.value);
+      await tab.reload('try');
+      const back = await readPractice(tab);
+      assert.equal(back.numbers, third.numbers, 'the same exercise after the reload');
+      assert.equal(back.plan, third.plan, 'the same plan after the reload');
+      assert.ok(await tab.eventually(() => document.querySelector('main > .try input.blank')?.dataset.result === 'right'),
+        'the first blank written and marked after the reload');
+      for (const shown of back.blanks.slice(1)) {
+        await write(tab, all.get(keyOf(shown)).value);
+      }
+      await tab.until('tried');
+      await tab.eventually(() => document.activeElement?.matches('button.next-sheet'));
+      const before = JSON.parse((await readPractice(tab)).kept).data;
+      // Answer with no choice asks for one; then the first reason picked,
+      // right or wrong, is answered with the right one and counted.
+      await tab.click('main > .try fieldset.practice-question button.answer-question');
+      const replyOf = () => tab.evaluate(() => document.querySelector('main > .try .question-reply').textContent);
+      assert.ok(await tab.eventually(() => /^Choose one/.test(document.querySelector('main > .try .question-reply')
+        .textContent)), 'Answer with no reason chosen');
+      await tab.click('main > .try fieldset.practice-question label:nth-of-type(1) input');
+      await tab.click('main > .try fieldset.practice-question button.answer-question');
+      assert.ok(await tab.eventually(() => document.querySelector('main > .try fieldset.practice-question').dataset
+        .answered), 'the reason picked was never answered');
+      const reply = await replyOf();
+      const after = JSON.parse((await readPractice(tab)).kept).data;
+      const skill = await tab.evaluate(() => document.querySelector('main > .try fieldset.practice-question').dataset.skill);
+      const pickedRight = reply.startsWith('Right: ');
+      assert.ok(pickedRight || reply.startsWith('Not that one. The reason is: '), reply);
+      assert.deepEqual(after.skills[skill].explained, [pickedRight ? 1 : 0, 1]);
+      const {explained, ...rest} = after.skills[skill];
+      void explained;
+      assert.deepEqual({...after, skills: {...after.skills, [skill]: rest}}, before, 'only the question counted');
+      await tab.click('#my-progress summary');
+      await tab.click('#forget-progress');
+      assert.ok(await tab.eventually(() => !document.getElementById('forget-asking').hidden &&
+        document.activeElement?.id === 'forget-no'), 'Forget asks first');
+      await tab.click('#forget-yes');
+      assert.ok(await tab.eventually(() => JSON.parse(localStorage.getItem('modpow-sheet.practice')).data.sheets === 0),
+        'the record forgotten');
+      const table = await readPractice(tab);
+      assert.deepEqual(table.progress.map((row) => row.band), table.progress.map(() => 'not started'));
+    });
+
+    check('a record that cannot be read: a fresh start and a notice; one written by a newer page: left as it is',
+      async () => {
+      for (const [what, kept, said, stays] of [
+        ['not JSON', '{"version": 1, "data": {"skills"', /could not be read, so practice starts afresh/, false],
+        ['malformed', JSON.stringify({version: 1, data: {skills: {answer: {p: 7}}, slips: {}, sheets: 1}}),
+          /could not be read/, false],
+        ['a newer page\'s', JSON.stringify({version: 2, data: {whatever: true}}), /written by a newer version/, true],
+      ]) {
+        const tab = await startPractice(3, kept);
+        const shown = await readPractice(tab);
+        assert.match(shown.notice, said, what);
+        assert.deepEqual(shown.blanks.map(keyOf), ['answer.0'], `${what}: the first sheet's plan`);
+        await workSheet(tab, students.perfect);
+        const now = await tab.evaluate(() => localStorage.getItem('modpow-sheet.practice'));
+        if (stays) {
+          assert.equal(now, kept, `${what}: not written over`);
+        } else {
+          assert.equal(JSON.parse(now).data.sheets, 1, `${what}: a fresh record kept`);
         }
       }
     });

@@ -30,7 +30,8 @@ export const practiceLevel = 0;
 // Each skill in the plan's words: all its steps, and some of them.
 /** @type {Record<Skill, [string, string]>} */
 const planNames = {binary: ['the binary line', 'binary digits'], square: ['the squares', 'squares'],
-  pick: ['the rows picked', 'rows picked'], multiply: ['the products', 'products'], answer: ['the answer', '']};
+  pick: ['the rows picked', 'rows picked'], multiply: ['the products', 'products'],
+  answer: ['the answer', 'figures of the answer']};
 
 // "1 of the 7 squares": a skill's blanks of its steps, in words; all of
 // them, or its one step, need no count.
@@ -53,6 +54,10 @@ function workingOf(whole, step) {
   const line = step.line;
   if (line.kind === 'binary') {
     return hint(whole, step).replace(/; this one stands for \d+/, '');
+  }
+  if (line.kind === 'answer') {
+    const why = hint(whole, step);
+    return 'The answer is ' + step.value + ': ' + why[0].toLowerCase() + why.slice(1);
   }
   if (line.kind === 'product' && line.place === 0) {
     return hint(whole, step).replace(/ This figure is row \d+\u2019s\.$/, '');
