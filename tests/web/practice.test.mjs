@@ -169,7 +169,7 @@ for (const name of engineNames) {
         assert.equal(record.version, 1);
         for (const row of done.after.progress) {
           const skill = record.data.skills[row.skill];
-          assert.equal(row.cells[2], skill ? `${Math.round(skill.p * 100)} %` : '\u2014', `${row.skill}'s estimate`);
+          assert.equal(row.cells[2], skill ? `${Math.floor(skill.p * 100 + 1e-9)} %` : '\u2014', `${row.skill}'s estimate`);
           assert.equal(row.band, !skill ? 'not started' : skill.p >= 0.95 ? 'mastered' : skill.p >= 0.7 ? 'nearly'
             : 'to practise', `${row.skill}'s band`);
         }
@@ -316,6 +316,31 @@ for (const name of engineNames) {
           assert.equal(JSON.parse(now).data.sheets, 1, `${what}: a fresh record kept`);
         }
       }
+    });
+
+    check('the progress table of a kept record: each band on both sides of its edges, the estimate, the last ' +
+      'five sheets and the slip seen most often', async () => {
+      const skills = {binary: {p: 0.9499, seen: 4, last: [true, true, false, true]},
+        square: {p: 0.95, seen: 9, last: [true, true, true, true, true]},
+        pick: {p: 0.6999, seen: 2, last: [false, true]}, multiply: {p: 0.7, seen: 3, last: [true, false, true]},
+        answer: {p: 0.29, seen: 1, last: [false]}, sign: {p: 0.99, seen: 3, last: [true, true, true]}};
+      const kept = JSON.stringify({version: 1, data: {skills, slips: {'square-not-reduced': 1, 'digits-from-left': 3},
+        sheets: 9}});
+      const tab = await startPractice(7, kept);
+      const shown = await readPractice(tab);
+      assert.equal(shown.notice, '');
+      assert.deepEqual(shown.progress.map((row) => [row.skill, row.band, row.cells[2], row.cells[3]]), [
+        ['binary', 'nearly', '94 %', '\u2713 \u2713 \u2717 \u2713right, right, slip, right'],
+        ['square', 'mastered', '95 %', '\u2713 \u2713 \u2713 \u2713 \u2713right, right, right, right, right'],
+        ['pick', 'to practise', '69 %', '\u2717 \u2713slip, right'],
+        ['multiply', 'nearly', '70 %', '\u2713 \u2717 \u2713right, slip, right'],
+        ['answer', 'to practise', '29 %', '\u2717slip'],
+        ['sign', 'mastered', '99 %', '\u2713 \u2713 \u2713right, right, right'],
+        ['edge', 'not started', '\u2014', '\u2014'],
+      ]);
+      assert.equal(shown.mostOften, 'Most often: the binary digits read from the left (3 times).');
+      assert.match(shown.title ?? (await tab.evaluate(() => document.querySelector('main > .try h2').textContent)),
+        /^Practice sheet 10: /);
     });
   });
 }

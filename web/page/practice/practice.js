@@ -8,7 +8,7 @@
 // tries of every try sheet outside a class set (a level chosen, a
 // teacher's link) feed the same record.  Nothing leaves the device.
 
-import {bandOf} from '../common/practice/model.js';
+import {bandOf, percentOf} from '../common/practice/model.js';
 import {practiceLevel, practiceSheet} from '../common/practice/plan.js';
 import {questionOf} from '../common/practice/questions.js';
 import {afterQuestion, afterSheet, freshRecord, progressOf} from '../common/practice/record.js';
@@ -96,7 +96,7 @@ onTried((tried, where) => {
       .map((blank) => blank.key)));
     own.told = 'Your progress: ' + [...new Set(tried.blanks.map((blank) => blank.skill))].map((skill) => {
       const p = record.skills[skill]?.p ?? 0;
-      return tracedNames[skill].toLowerCase() + ', ' + bandOf(p) + ', ' + Math.round(p * 100) + ' %';
+      return tracedNames[skill].toLowerCase() + ', ' + bandOf(p) + ', ' + percentOf(p) + ' %';
     }).join('; ') + '.';
   }
 });

@@ -4,7 +4,7 @@
 // its last five sheets went; a screen reader reads it as the table it is.
 // Drawn from practice's record alone, and drawn again whole each time.
 
-import {bandOf, traced} from '../common/practice/model.js';
+import {bandOf, percentOf, traced} from '../common/practice/model.js';
 import {mostOften} from '../common/practice/record.js';
 import {slipNames} from '../common/try/slips.js';
 import {byId} from '../elements.js';
@@ -66,8 +66,8 @@ export function draw(record) {
       const bar = document.createElement('span');
       bar.className = 'bar';
       bar.setAttribute('aria-hidden', 'true');
-      bar.style.width = Math.round(kept.p * 100) + '%';
-      percent.append(bar, Math.round(kept.p * 100) + ' %');
+      bar.style.width = percentOf(kept.p) + '%';
+      percent.append(bar, percentOf(kept.p) + ' %');
     } else {
       percent.textContent = '\u2014';
     }

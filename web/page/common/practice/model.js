@@ -103,3 +103,10 @@ export function bandOf(p) {
   }
   return p >= tracing.mastered ? 'mastered' : p >= 0.7 ? 'nearly' : 'to practise';
 }
+
+// An estimate as a whole percent, as the picture shows it: cut down, not
+// rounded, so that a skill shown at 95 % is mastered, and one at 94 % not.
+/** @param {number} p */
+export function percentOf(p) {
+  return Math.floor(p * 100 + 1e-9);
+}
