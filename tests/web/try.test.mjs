@@ -648,7 +648,8 @@ for (const name of engineNames) {
               attributes: [...input.attributes].map((attribute) => attribute.name).sort(),
               name: input.getAttribute('aria-label')})));
           const drawnWith = new Set(['class', 'type', 'inputmode', 'autocomplete', 'spellcheck', 'autocapitalize',
-            'autocorrect', 'enterkeyhint', 'data-line', 'data-figure', 'data-blank', 'style', 'disabled', 'aria-label']);
+            'autocorrect', 'enterkeyhint', 'data-line', 'data-figure', 'data-blank', 'data-skill', 'style', 'disabled',
+            'aria-label']);
           const place = /^(the binary line, digit [1-8]|row [2-8], the remainder|the \w+ product line, (the first figure|factor \d)|the answer)$/;
           for (const [i, box] of boxes.entries()) {
             const where = `level ${level}, ${when}: box ${i} not written`;
