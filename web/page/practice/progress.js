@@ -66,7 +66,7 @@ export function draw(record) {
       const bar = document.createElement('span');
       bar.className = 'bar';
       bar.setAttribute('aria-hidden', 'true');
-      bar.style.width = percentOf(kept.p) + '%';
+      bar.style.width = percentOf(kept.p) * 0.03 + 'rem';
       percent.append(bar, percentOf(kept.p) + ' %');
     } else {
       percent.textContent = '\u2014';
