@@ -43,7 +43,8 @@ let listed = [];
 function keptCodes(settings) {
   const got = store.read('class-table', keptAs(settings));
   const said = got.kept === 'off' ? notKept
-    : got.kept === 'unreadable' ? 'The table kept in this browser could not be read: it starts again empty.' : '';
+    : got.kept === 'unreadable' || got.kept === 'newer' ? 'The table kept in this browser could not be read: it ' +
+      'starts again empty.' : '';
   return {codes: /** @type {{code: string, name: string}[]} */ (got.data), said};
 }
 
