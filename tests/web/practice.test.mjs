@@ -342,5 +342,25 @@ for (const name of engineNames) {
       assert.match(shown.title ?? (await tab.evaluate(() => document.querySelector('main > .try h2').textContent)),
         /^Practice sheet 10: /);
     });
+
+    check('choose a level instead: the same numbers as a try sheet with the level to pick, its first tries fed ' +
+      'to practice\'s record', async () => {
+      const tab = await startPractice(9);
+      const first = await readPractice(tab);
+      await tab.click('#choose-level');
+      assert.ok(await tab.eventually((id) => document.body.dataset.state === 'try' &&
+        document.querySelector('main > section.try')?.id !== id && document.getElementById('try-level') !== null &&
+        document.getElementById('practice').hidden, first.id), 'no try sheet with its level to choose');
+      const chosen = await readPractice(tab);
+      assert.equal(chosen.numbers, first.numbers);
+      const input = chosen.numbers.split(',').join(' ');
+      for (const blank of expectedBlanks(input, 1).blanks) {
+        await write(tab, blank.value);
+      }
+      await tab.until('tried');
+      const record = JSON.parse(await tab.evaluate(() => localStorage.getItem('modpow-sheet.practice'))).data;
+      assert.equal(record.sheets, 1);
+      assert.deepEqual(record.skills.answer?.last, [true], 'the answer seen, right at the first try');
+    });
   });
 }

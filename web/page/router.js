@@ -72,6 +72,13 @@ export function keyLink(exercises) {
   return links.keyLinkTo(location.href, exercises);
 }
 
+// This page's address for a set of exercises as try sheets, at a level
+// the student chooses.
+/** @param {string[][]} exercises */
+export function tryLink(exercises) {
+  return links.tryLinkTo(location.href, exercises);
+}
+
 // This page's address for what was typed for a sheet, or ''.
 /** @param {string} typed */
 export function sheetLink(typed) {

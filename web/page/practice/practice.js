@@ -14,6 +14,7 @@ import {questionOf} from '../common/practice/questions.js';
 import {afterQuestion, afterSheet, freshRecord, progressOf} from '../common/practice/record.js';
 import {newExercise as drawExercise} from '../common/try/exercises.js';
 import {byId} from '../elements.js';
+import * as router from '../router.js';
 import * as state from '../state.js';
 import {store} from '../store.js';
 import {leave as leaveTry, openSet} from '../try/set.js';
@@ -34,6 +35,7 @@ import {questionElement} from './question.js';
 
 const section = byId('practice');
 const notice = byId('practice-notice');
+const chooseLevel = /** @type {HTMLAnchorElement} */ (byId('choose-level'));
 const forget = /** @type {HTMLButtonElement} */ (byId('forget-progress'));
 const asking = byId('forget-asking');
 const forgetYes = byId('forget-yes');
@@ -67,12 +69,21 @@ function load() {
   notice.hidden = notice.textContent === '';
 }
 
-// The record kept, and its picture drawn again.
+// Whether the browser has been asked to keep the page's storage.
+let persistAsked = false;
+
+// The record kept, and its picture drawn again.  Once it is kept, the
+// browser is asked, once a visit, not to clear it to make room (it may
+// or may not; where it cannot be asked, nothing changes).
 function keep() {
   if (keeps && !store.write('practice', '', record)) {
     keeps = false;
     notice.textContent = notKept;
     notice.hidden = false;
+  }
+  if (keeps && !persistAsked) {
+    persistAsked = true;
+    navigator.storage?.persist?.().catch(() => false);
   }
   progress.draw(record);
 }
@@ -147,6 +158,7 @@ function openSheet(numbers, trying) {
       sheetOf: (worked) => practiceSheet(worked, progressOf(record))}};
   openSet([numbers], practiceLevel, policy, {index: 0, tried: [], trying});
   sheet = {policy, numbers, question: null, told: ''};
+  chooseLevel.href = router.tryLink([numbers]);
   section.hidden = false;
 }
 

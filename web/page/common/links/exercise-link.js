@@ -105,6 +105,17 @@ export function keyFrom(hash) {
   return found ? exercisesIn(found[1]) : null;
 }
 
+// The address (href, its fragment replaced) of a set of exercises as try
+// sheets, each its three numbers, the level left to the student.
+/**
+ * @param {string} href
+ * @param {string[][]} exercises
+ */
+export function tryLinkTo(href, exercises) {
+  return href.replace(/#.*$/, '') + '#try=' +
+    exercises.map((numbers) => numbers.map(encodeURIComponent).join(',')).join(';');
+}
+
 // The address (href, its fragment replaced) of the answer key of a set of
 // exercises, each its three numbers.
 /**

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {exerciseFrom, keyFrom, keyLinkTo, linkTo, mostExercises, tryFrom} from './exercise-link.js';
+import {exerciseFrom, keyFrom, keyLinkTo, linkTo, mostExercises, tryFrom, tryLinkTo} from './exercise-link.js';
 
 test('a fragment gives the numbers it names, as one line of text', () => {
   const cases = [
@@ -105,4 +105,7 @@ test('an answer key link names a set as a try link does, and the link made for a
   const link = keyLinkTo(`${page}#try=7,123,221&level=2`, set);
   assert.equal(link, `${page}#key=7,123,221;-3,5,-7`);
   assert.deepEqual(keyFrom(new URL(link).hash).exercises.map((each) => each.numbers), set);
+  // The same set as try sheets, its level the student's to choose.
+  const tried = tryFrom(new URL(tryLinkTo(`${page}#practice`, set)).hash);
+  assert.deepEqual({numbers: tried?.exercises.map((each) => each.numbers), bound: tried?.bound}, {numbers: set, bound: false});
 });
