@@ -145,12 +145,10 @@ for (const name of ['firefox', 'chromium']) {
       rmSync(profile ?? '', {recursive: true, force: true});
     });
 
-    test(`${name}: a sheet, an error and the read-back, heard as at a terminal; then a try sheet and a class`, async (t) => {
-      if (cannot) {
-        t.skip(cannot);
-        return;
-      }
-      const [tab] = await browser.pages();
+    // What the tests do through the page and Orca: the page asked (null
+    // while it is between pages), waited for, its rows read; Orca heard,
+    // and browse mode read down.
+    const toolsFor = (tab) => {
       const page = (fn, ...args) => tab.evaluate(fn, ...args).catch(() => null);
       const untilPage = async (check, what, ...args) => {
         const deadline = Date.now() + stateMs;
@@ -167,6 +165,27 @@ for (const name of ['firefox', 'chromium']) {
       // Waits until Orca, after the utterance "from", has said what passes
       // the check: what a student waits to hear before the next key.
       const hear = (from, check, what) => desktop.until((said) => spoken(said.slice(from)).some(check), what);
+      // Browse mode, a line at a time down, each line heard before the next
+      // key, until what Orca said since the utterance "from" holds the
+      // words, or after most lines.
+      const readDown = async (from, words, most) => {
+        for (let i = 0; i < most && !spoken(desktop.said().slice(from)).some((line) => line.includes(words)); i++) {
+          const at = desktop.said().length;
+          desktop.key('Down');
+          await hear(at, () => true, 'the line below');
+          await desktop.quiet(300);
+        }
+      };
+      return {page, untilPage, rowsOf, hear, readDown};
+    };
+
+    test(`${name}: a sheet, an error and the read-back, heard as at a terminal; then a try sheet and a class`, async (t) => {
+      if (cannot) {
+        t.skip(cannot);
+        return;
+      }
+      const [tab] = await browser.pages();
+      const {page, untilPage, rowsOf, hear, readDown} = toolsFor(tab);
       // A run worked line by line from the utterance "from" on, as a
       // student works it: each number typed once its prompt has been heard
       // (on a slow machine it comes late, and a number typed before it
@@ -199,17 +218,6 @@ for (const name of ['firefox', 'chromium']) {
         await desktop.quiet();
         const said = desktop.said();
         return {during: said.slice(from, keyAt), afterKey: said.slice(keyAt)};
-      };
-      // Browse mode, a line at a time down, each line heard before the next
-      // key, until what Orca said since the utterance "from" holds the
-      // words, or after most lines.
-      const readDown = async (from, words, most) => {
-        for (let i = 0; i < most && !spoken(desktop.said().slice(from)).some((line) => line.includes(words)); i++) {
-          const at = desktop.said().length;
-          desktop.key('Down');
-          await hear(at, () => true, 'the line below');
-          await desktop.quiet(300);
-        }
       };
       const fresh = () => document.body.dataset.state === 'input' && !document.querySelector('#transcript .typed');
       // A new run's line, in focus mode, where what is typed reaches it.
@@ -473,6 +481,108 @@ for (const name of ['firefox', 'chromium']) {
       for (const cell of cells) {
         assert.ok(table.some((line) => line.includes(cell)), `"${cell}" not heard; Orca said ${quote(table)}`);
       }
+    });
+
+    test(`${name}: practice: the plan as the sheet opens, the end with its question, the question's group, the ` +
+      'progress table a cell at a time, and a worked step with its working', async (t) => {
+      if (cannot) {
+        t.skip(cannot);
+        return;
+      }
+      const [tab] = await browser.pages();
+      const {page, untilPage, hear, readDown} = toolsFor(tab);
+      const base = `http://127.0.0.1:${server.port}/${basename(env.MODPOW_WEB_PAGE)}`;
+      // A student who has shown the answer on three sheets, working
+      // 7^123 mod 221: the products start, at their probe, the others of
+      // them worked.
+      desktop.key('Escape');
+      await desktop.quiet();
+      tab.goto(`${base}?practice-setup`).catch(() => {});
+      await untilPage(() => document.body.dataset.state === 'input', 'the page, to keep a student\'s record in');
+      await page(() => {
+        localStorage.setItem('modpow-sheet.practice', JSON.stringify({version: 1, data: {skills:
+          {answer: {p: 0.9755, seen: 3, last: [true, true, true]}}, slips: {}, sheets: 3}}));
+        localStorage.setItem('modpow-sheet.practice-sheet', JSON.stringify({version: 1,
+          data: {numbers: ['7', '123', '221'], trying: null}}));
+      });
+      const opening = desktop.said().length;
+      tab.goto(`${base}?practice#practice`).catch(() => {});
+      await untilPage(() => document.body.dataset.state === 'try' && document.activeElement?.matches('input.blank'),
+        'the practice sheet with its first blank focused');
+      const plan = 'Blank today: the answer, 1 of the 5 products; worked: the other products; given: the rows ' +
+        'picked, the squares, the binary line.';
+      assert.equal(await page(() => document.querySelector('main > .try .try-level').textContent), plan);
+      await hear(opening, (line) => line.includes(`Practice sheet 4: 7 to the power 123 modulo 221. ${plan} 2 blanks.`) &&
+        /Write each figure and press Enter\. the sixth product line/.test(line), 'the sheet\'s plan as it opens');
+      const blanks = await page(() => [...document.querySelectorAll('main > .try input.blank')].map((input) =>
+        `${input.dataset.line}.${input.dataset.figure}`));
+      const figures = new Map(expectedBlanks('7 123 221', 4).blanks.map((blank) => [`${blank.line}.${blank.figure}`,
+        blank.value]));
+      for (const figure of blanks.map((key) => figures.get(key))) {
+        await desktop.quiet();
+        const from = desktop.said().length;
+        desktop.type(figure);
+        desktop.key('Return');
+        await hear(from, (line) => line.includes(`Right, ${figure}.`), `"Right, ${figure}."`);
+      }
+      const asked = await page(() => document.querySelector('main > .try fieldset.practice-question legend')
+        .textContent.replace(/^One question: /, ''));
+      await hear(opening, (line) => line.includes(`One question waits above Next sheet: ${asked}`) &&
+        line.includes('Next: Next sheet.'), 'the end, with its question');
+      await untilPage(() => document.activeElement?.matches('button.next-sheet'), 'Next sheet focused');
+      // Back from Next sheet to the question: its Answer, then its group,
+      // named by the question.
+      const grouping = desktop.said().length;
+      desktop.key('shift+Tab');
+      await hear(grouping, (line) => line.includes(`One question: ${asked}`), 'the question\'s group, by its question');
+      await hear(grouping, (line) => line.includes('Answer push button'), 'the question\'s Answer button');
+      await desktop.quiet(300);
+      const choosing = desktop.said().length;
+      desktop.key('shift+Tab');
+      await hear(choosing, (line) => /radio button/i.test(line), 'a reason, as a radio button');
+      await desktop.quiet(300);
+      desktop.key('space');
+      await untilPage(() => document.querySelector('main > .try fieldset.practice-question input:checked') !== null,
+        'a reason chosen');
+      const answering = desktop.said().length;
+      desktop.key('Tab');
+      await desktop.quiet(300);
+      desktop.key('Return');
+      await hear(answering, (line) => /^(Right: |Not that one\. The reason is: )/.test(line), 'the reason, said');
+      await desktop.quiet();
+      // The progress table, opened from its disclosure and read a cell at a
+      // time, each cell with its column's header.
+      await page(() => document.querySelector('#my-progress summary').focus());
+      await desktop.quiet();
+      const tabling = desktop.said().length;
+      desktop.key('Return');
+      await untilPage(() => document.getElementById('my-progress').open, 'My progress open');
+      desktop.key('Tab');
+      await hear(tabling, (line) => /region/i.test(line), 'the progress table\'s region');
+      await desktop.quiet(300);
+      desktop.key('t');
+      await hear(tabling, (line) => /table with/i.test(line), 'the progress table');
+      await desktop.quiet(300);
+      await readDown(tabling, 'The answer', 12);
+      await readDown(tabling, 'Last five sheets column header', 8);
+      const table = spoken(desktop.said().slice(tabling));
+      assert.ok(table.some((line) => line.includes('table with 8 rows 4 columns')),
+        `the progress table heard as a table; Orca said ${quote(table)}`);
+      const percent = await page(() => document.querySelector('#progress tr[data-skill="answer"] td.estimate').textContent);
+      for (const cell of [`Where you are column header mastered`, `Estimate column header ${percent}`]) {
+        assert.ok(table.some((line) => line.includes(cell)), `"${cell}" not heard; Orca said ${quote(table)}`);
+      }
+      // A worked step read in browse mode: the sheet's title as a heading,
+      // then down to the working under a product line.
+      const reading = desktop.said().length;
+      desktop.key('h');
+      await hear(reading, (line) => line.startsWith('Practice sheet 4'), 'the practice sheet\'s title, as a heading');
+      await desktop.quiet(300);
+      const working = '7 \u00d7 49 = 343 = 1 \u00d7 221 + 122.';
+      await readDown(reading, working, 30);
+      const read = spoken(desktop.said().slice(reading));
+      assert.ok(read.some((line) => line.includes(working)), `the worked step's working never heard; Orca said ${
+        quote(read)}`);
     });
   });
 }

@@ -69,21 +69,14 @@ function load() {
   notice.hidden = notice.textContent === '';
 }
 
-// Whether the browser has been asked to keep the page's storage.
-let persistAsked = false;
-
-// The record kept, and its picture drawn again.  Once it is kept, the
-// browser is asked, once a visit, not to clear it to make room (it may
-// or may not; where it cannot be asked, nothing changes).
+// The record kept, and its picture drawn again.  (The browser is not
+// asked to keep the storage for good: Firefox asks the student in a
+// prompt over the page, which a screen reader then reads amid the sheet.)
 function keep() {
   if (keeps && !store.write('practice', '', record)) {
     keeps = false;
     notice.textContent = notKept;
     notice.hidden = false;
-  }
-  if (keeps && !persistAsked) {
-    persistAsked = true;
-    navigator.storage?.persist?.().catch(() => false);
   }
   progress.draw(record);
 }
