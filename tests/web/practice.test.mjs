@@ -362,5 +362,21 @@ for (const name of engineNames) {
       assert.equal(record.sheets, 1);
       assert.deepEqual(record.skills.answer?.last, [true], 'the answer seen, right at the first try');
     });
+
+    check('a browser whose storage is full: practice still adapts for the visit, and says it cannot keep it', async () => {
+      const tab = await startPractice(13);
+      await tab.evaluate(() => {
+        Storage.prototype.setItem = () => {
+          throw new DOMException('full', 'QuotaExceededError');
+        };
+      });
+      const first = await workSheet(tab, students.perfect);
+      assert.match(first.after.notice, /keeps nothing for this page, so practice adapts to you for this visit only/);
+      await nextSheet(tab, first);
+      const second = await readPractice(tab);
+      assert.deepEqual(second.blanks.map(keyOf), expectedBlanks(second.numbers.split(',').join(' '), 1).blanks
+        .map(keyOf), 'the second sheet adapted: level 1\'s blanks');
+      assert.match(await tab.evaluate(() => document.getElementById('status').textContent), /this visit only/);
+    });
   });
 }
