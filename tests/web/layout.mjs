@@ -7,7 +7,8 @@
 // Every line of every sheet (the earlier ones, the current one and try
 // sheets, with the program's sheet shown after one) starts
 // at the sheet's content edge; every rest of a line that the screen
-// wrapped starts 2ch in.  A line's start is its first character's box; a
+// wrapped starts 2ch in.  A practice sheet's working, in small print
+// under its line, is no line of the sheet.  A line's start is its first character's box; a
 // rest starts where a character's box lies lower than the one before it.
 export function misplacedLines(tab) {
   return tab.evaluate(() => {
@@ -31,7 +32,7 @@ export function misplacedLines(tab) {
       const walker = document.createTreeWalker(sheet, NodeFilter.SHOW_TEXT | NodeFilter.SHOW_ELEMENT, {
         acceptNode: (node) => {
           const element = node.nodeType === Node.ELEMENT_NODE ? node : node.parentElement;
-          if (element.closest('.end, .explain, .hint, .unseen')) {
+          if (element.closest('.end, .explain, .hint, .unseen, .working')) {
             return NodeFilter.FILTER_REJECT;
           }
           return node.nodeType === Node.TEXT_NODE || node.tagName === 'INPUT' ? NodeFilter.FILTER_ACCEPT

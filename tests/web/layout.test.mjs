@@ -163,6 +163,49 @@ for (const name of engineNames) {
         });
       }
 
+      // Practice on the longest lines, its squares at their probe and the
+      // rest of them and the products worked, with their working: nothing
+      // wider than the screen, every line where it belongs, each box on
+      // screen in its turn; at its end the question and Next sheet, and
+      // My progress open.
+      for (const [size, viewport] of checkedSizes) {
+        check(`${size}: practice, its working, its question and My progress`, async () => {
+          const input = '-2147483648 255 2147483647';
+          const tab = await engine().open(`${pageUrl}#`, viewport);
+          await tab.until('input');
+          await tab.evaluate((numbers) => {
+            localStorage.setItem('modpow-sheet.practice', JSON.stringify({version: 1, data: {skills: {
+              answer: {p: 0.99, seen: 5, last: [true]}, multiply: {p: 0.3, seen: 5, last: [false]},
+              pick: {p: 0.6, seen: 4, last: [true]}, square: {p: 0.2, seen: 1, last: [false]}},
+            slips: {'square-not-reduced': 1}, sheets: 6}}));
+            localStorage.setItem('modpow-sheet.practice-sheet', JSON.stringify({version: 1,
+              data: {numbers: numbers.split(' '), trying: null}}));
+            location.hash = '#practice';
+          }, input);
+          await tab.until('try');
+          const wrong = [...await drawnWrong(tab, 'at the start', [])];
+          const all = new Map(expectedBlanks(input, 4).blanks.map((blank) => [`${blank.line}.${blank.figure}`, blank]));
+          const keys = await tab.evaluate(() => [...document.querySelectorAll('main > .try input.blank')]
+            .map((box) => `${box.dataset.line === 'answer' ? 'answer' : box.dataset.line}.${box.dataset.figure}`));
+          assert.ok(await tab.evaluate(() => document.querySelectorAll('main > .try .working').length > 0),
+            'no step shown worked');
+          for (const [i, key] of keys.entries()) {
+            wrong.push(...await offScreen(tab, ['main > .try input.blank:not([disabled]):not([readonly])']).then((found) =>
+              found.map((problem) => `blank ${i}: ${problem}`)));
+            await write(tab, all.get(key).value);
+          }
+          await tab.until('tried');
+          assert.ok(await tab.eventually(() => document.activeElement?.matches('button.next-sheet')), 'Next sheet');
+          wrong.push(...await drawnWrong(tab, 'at the end', ['main > .try fieldset.practice-question',
+            'main > .try button.next-sheet']));
+          await tab.evaluate(() => {
+            document.getElementById('my-progress').open = true;
+          });
+          wrong.push(...(await tooWide(tab)).map((problem) => `My progress open: ${problem}`));
+          assert.deepEqual(wrong, []);
+        });
+      }
+
       // A class, as its student and its teacher meet it: the name asked,
       // a set worked under a long name to its result, the teacher's page
       // with the code read into the table and the key for two names:

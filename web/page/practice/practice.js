@@ -14,6 +14,7 @@ import {questionOf} from '../common/practice/questions.js';
 import {afterQuestion, afterSheet, freshRecord, progressOf} from '../common/practice/record.js';
 import {newExercise as drawExercise} from '../common/try/exercises.js';
 import {byId} from '../elements.js';
+import {beforePaint} from '../frames.js';
 import * as router from '../router.js';
 import * as state from '../state.js';
 import {store} from '../store.js';
@@ -131,6 +132,13 @@ function endOf() {
   next.className = 'next-sheet';
   next.textContent = 'Next sheet';
   next.addEventListener('click', () => nextSheet(own.numbers));
+  // Taking the focus brings Next sheet into view; the question above it
+  // is brought in with it, where both fit the screen.
+  next.addEventListener('focus', () => beforePaint(() => {
+    if (element.getBoundingClientRect().height <= window.innerHeight) {
+      element.scrollIntoView({block: 'nearest'});
+    }
+  }), {once: true});
   row.append(next);
   element.append(row);
   return {element, focus: next, told: own.told + (question ? ' One question waits above Next sheet: ' +
