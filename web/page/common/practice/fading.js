@@ -59,7 +59,7 @@ export function startedSkills(progress) {
  * @param {Blank} blank
  * @returns {bigint[]}
  */
-function slipFigures(model, blank) {
+export function slipFigures(model, blank) {
   const {number: n, mod: m, power: p} = model.numbers;
   const rows = model.sheet.rows.map((row) => row.value);
   const line = blank.line;
@@ -67,7 +67,9 @@ function slipFigures(model, blank) {
   switch (line.kind) {
   case 'row': {
     const b = rows[k - 2];
-    return [b * b, n * b % m, rows[1], ...k <= 6 ? [n ** rowPower(k)] : []];
+    // (Row 2's figure is the number squared again only from row 4: at
+    // row 3 it is the very figure squared.)
+    return [b * b, n * b % m, ...k >= 4 ? [rows[1]] : [], ...k <= 6 ? [n ** rowPower(k)] : []];
   }
   case 'product': {
     const picked = model.sheet.picked;

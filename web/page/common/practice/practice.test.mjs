@@ -7,9 +7,11 @@ import {describe, test} from 'node:test';
 
 import {seeded, sheetOf} from '../native-sheets.mjs';
 import {newExercise} from '../try/exercises.js';
+import {judgeBlank} from '../try/judge.js';
 import {trySheet} from '../try/model.js';
+import {slipOf} from '../try/slips.js';
 import {skillOf, skills} from '../try/skills.js';
-import {practiceBlanks, startedSkills} from './fading.js';
+import {practiceBlanks, slipFigures, startedSkills} from './fading.js';
 import {bandOf, conditionsOf, observed, tracing, update} from './model.js';
 import {afterSheet, freshRecord, isRecord, lastSheets, mostOften, progressOf} from './record.js';
 
@@ -97,6 +99,23 @@ describe('the blanks of a practice sheet', () => {
     const probe = practiceBlanks(sheet, {estimates: {answer: 0.99, multiply: 0.99, pick: 0.99, square: 0.3},
       seen: {}}).filter(({skill}) => skill === 'square').map(({blank}) => keyOf(blank));
     assert.deepEqual(probe, ['6:2']);
+  });
+
+  test('the figures a probe is chosen against are slips that the page names: each, typed, is told by its slip', () => {
+    const random = seeded(77);
+    const unnamed = [];
+    for (let i = 0; i < 60; i++) {
+      const {number, power, mod} = newExercise(random);
+      const sheet = whole(`${number} ${power} ${mod}`);
+      for (const blank of sheet.blanks) {
+        for (const figure of slipFigures(sheet, blank)) {
+          if (judgeBlank(sheet, blank, String(figure)).result === 'wrong' && !slipOf(sheet, blank, String(figure))) {
+            unnamed.push(`${number},${power},${mod} ${keyOf(blank)}: ${figure}`);
+          }
+        }
+      }
+    }
+    assert.deepEqual(unnamed, []);
   });
 
   test('a started skill stays started, whatever its estimate', () => {
