@@ -8,8 +8,9 @@
 // explanation opened on the way; what Orca spoke judged against what a
 // student at a terminal hears; then a try sheet worked by keyboard; then a
 // class set worked to its result, and the teacher's table read a cell at
-// a time, each with its header.  A rule broken fails naming the rule and
-// quoting what was spoken.
+// a time, each with its header.  Then, in a test of its own, practice: its
+// plan, its end and question, its progress table and a worked step.  A
+// rule broken fails naming the rule and quoting what was spoken.
 // Environment as for page.test.mjs: MODPOW_WEB_PAGE, MODPOW_CHROMIUM.
 import assert from 'node:assert/strict';
 import {existsSync, mkdtempSync, rmSync} from 'node:fs';
