@@ -20,7 +20,7 @@ import {encode, encodeShort, nameCheck} from '../../web/page/common/class/code.j
 import {skillNames, skills} from '../../web/page/common/try/skills.js';
 import {classFrom, classId, classLinkTo} from '../../web/page/common/class/settings.js';
 import {residue} from '../../web/page/common/native-sheets.mjs';
-import {axeViolations, engineNames, libreOfficeText, pdfText, runNative, useEngine} from './driver/index.mjs';
+import {axeViolations, engineNames, libreOfficeText, pdfText, requestsBeyond, runNative, useEngine, watchRequests} from './driver/index.mjs';
 import {clearFocused, expectedBlanks, readTry, write} from './try.mjs';
 
 const env = process.env;
@@ -110,13 +110,6 @@ function typeNames(tab, text) {
 // A step's slips as the table names them: each skill slipped on, once,
 // in the sheet's order.
 const stepsOfBlanks = (blanks) => skills.filter((skill) => blanks.some((blank) => blank.skill === skill));
-
-// What the page tried to reach beyond itself: resources fetched, and
-// requests the page's policy refused.
-function requestsBeyond(tab) {
-  return tab.evaluate(() => [...performance.getEntriesByType('resource').map((entry) => entry.name),
-    ...(window.testRefused ?? [])]);
-}
 
 // What the page prints once the control is clicked (its print call held,
 // as the print itself is the test's), read from the PDF; null where the
@@ -232,13 +225,6 @@ function today(tab) {
   return tab.evaluate(() => {
     const now = new Date();
     return [now.getFullYear(), now.getMonth() + 1, now.getDate()].map((n) => String(n).padStart(2, '0')).join('-');
-  });
-}
-
-async function watchRequests(tab) {
-  await tab.evaluate(() => {
-    window.testRefused = [];
-    document.addEventListener('securitypolicyviolation', (e) => window.testRefused.push(e.blockedURI));
   });
 }
 

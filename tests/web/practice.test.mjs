@@ -6,6 +6,7 @@
 // sheet of the exercise the page chose; New exercise's random source is
 // seeded, so that a run shows the same exercises.  Then what the page
 // keeps: the progress table against the record in local storage, its size,
+// no request beyond the page,
 // a question never taken as evidence, a reload going on with the sheet,
 // and a record that cannot be read, or was written by a newer page.
 // Environment: MODPOW_WEB_PAGE, the built page; MODPOW_SHEET, the native
@@ -16,7 +17,7 @@ import {describe} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
 import {readSheet} from '../../web/page/common/sheet/read.js';
-import {engineNames, runNative, useEngine} from './driver/index.mjs';
+import {engineNames, requestsBeyond, runNative, useEngine, watchRequests} from './driver/index.mjs';
 import {expectedBlanks, write} from './try.mjs';
 
 const env = process.env;
@@ -97,6 +98,7 @@ for (const name of engineNames) {
         }
       }, kept);
       await seed(tab, start);
+      await watchRequests(tab);
       await tab.evaluate(() => {
         location.hash = '#practice';
       });
@@ -181,6 +183,7 @@ for (const name of engineNames) {
         if (n === 30) {
           assert.equal(record.data.sheets, 30);
           assert.ok(done.after.keptBytes <= 4096, `the record is ${done.after.keptBytes} bytes after 30 sheets`);
+          assert.deepEqual(await requestsBeyond(tab), [], 'nothing left the device');
         } else {
           await nextSheet(tab, done);
         }

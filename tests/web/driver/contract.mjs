@@ -71,3 +71,17 @@ export function runNative(input) {
   return {out: r.stdout, err: r.stderr, status: r.status};
 }
 
+// Requests the page's policy refuses, kept from now on in the page.
+export async function watchRequests(tab) {
+  await tab.evaluate(() => {
+    window.testRefused = [];
+    document.addEventListener('securitypolicyviolation', (e) => window.testRefused.push(e.blockedURI));
+  });
+}
+
+// What the page tried to reach beyond itself: resources fetched, and
+// requests the page's policy refused since watchRequests.
+export function requestsBeyond(tab) {
+  return tab.evaluate(() => [...performance.getEntriesByType('resource').map((entry) => entry.name),
+    ...(window.testRefused ?? [])]);
+}

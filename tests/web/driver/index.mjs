@@ -21,7 +21,7 @@
 //   page's text, and what is on screen;
 // - spreadsheet.mjs: a downloaded table as LibreOffice Calc opens it.
 export {axeViolations} from './axe.mjs';
-export {driveToEnd, readEarlier, readTranscript, runNative} from './contract.mjs';
+export {driveToEnd, readEarlier, readTranscript, requestsBeyond, runNative, watchRequests} from './contract.mjs';
 export {Desktop, utterances} from './desktop.mjs';
 export {engineNames, freePort, PageNeverLoaded, runToEnd, startEngine, useEngine} from './engines.mjs';
 export {inView, offScreen} from './in-view.mjs';
