@@ -106,8 +106,12 @@ def main(version, page_path, css_path, loader_path, program_path, wasm_path, out
     missing = [name for name in pieces if f"@{name}@" not in page]
     if missing:
         sys.exit(f"inline.py: the page has no place for {', '.join(missing)}")
-    with open(out_path, "w", encoding="utf-8", newline="\n") as f:
+    # Written whole, then put in place: whatever reads the page (site.py,
+    # a test) never meets half of it.
+    part = out_path + ".part"
+    with open(part, "w", encoding="utf-8", newline="\n") as f:
         f.write(out)
+    os.replace(part, out_path)
 
 
 if __name__ == "__main__":

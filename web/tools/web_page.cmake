@@ -107,6 +107,10 @@ if(RSVG_CONVERT)
     COMMENT "Making the site folder: index.html, its manifest, its service worker and its icons"
     VERBATIM)
   add_custom_target(web_site ALL DEPENDS ${site_outputs})
+  # The page is made once, by its own target: a second target depending on
+  # the same file makes its own copy of the rule, and in a parallel build
+  # both ran inline.py, site.py reading the page while the other wrote it.
+  add_dependencies(web_site web_page)
 else()
   message(STATUS "rsvg-convert (package librsvg2-bin) not found: the site folder is not made")
 endif()
