@@ -55,6 +55,7 @@ function readPractice(tab) {
     const kept = localStorage.getItem('modpow-sheet.practice');
     return {id: section?.id ?? null, numbers: section?.dataset.numbers ?? null, state: document.body.dataset.state,
       plan: section?.querySelector('.try-level')?.textContent ?? '',
+      title: section?.querySelector('h2')?.textContent ?? '',
       blanks: [...section?.querySelectorAll('input.blank') ?? []].map((input) => ({line: input.dataset.line === 'answer'
         ? 'answer' : Number(input.dataset.line), figure: Number(input.dataset.figure), skill: input.dataset.skill})),
       working: [...section?.querySelectorAll('.working') ?? []].map((each) => ({line: each.dataset.line,
@@ -143,6 +144,12 @@ for (const name of engineNames) {
     const countOf = (read, skill) => read.blanks.filter((blank) => blank.skill === skill).length;
     const stepsOf = (done, skill) => expectedBlanks(done.input, 4).blanks.filter((blank) => blank.skill === skill).length;
     const hosts = ['binary', 'square', 'pick', 'multiply', 'answer'];
+    // Every step of each of these skills blank on the sheet.
+    const wholeSkills = (done, n, skills) => {
+      for (const skill of skills) {
+        assert.equal(countOf(done.before, skill), stepsOf(done, skill), `sheet ${n}: every step of ${skill} blank`);
+      }
+    };
 
     check('a perfect student: the answer alone first, then level 1, blanks never fewer, the whole sheet by ' +
       'sheet 10; the table equal to the record, which stays under 4 KiB after 30 sheets', async () => {
@@ -208,9 +215,7 @@ for (const name of engineNames) {
           assert.match(done.messages[0], /itself/, `sheet ${n}: ${done.messages[0]}`);
         }
         if (n === 12) {
-          for (const skill of ['binary', 'pick', 'multiply', 'answer']) {
-            assert.equal(countOf(done.before, skill), stepsOf(done, skill), `sheet 12: every step of ${skill} blank`);
-          }
+          wholeSkills(done, n, ['binary', 'pick', 'multiply', 'answer']);
           const square = done.after.progress.find((row) => row.skill === 'square');
           assert.equal(square.band, 'to practise');
           assert.match(done.after.mostOften, /^Most often: a square not reduced \(\d+ times\)\.$/);
@@ -236,9 +241,7 @@ for (const name of engineNames) {
         }
         if (n === 12) {
           assert.ok(firstSlip !== null && firstSlip <= 9, `the first slip on sheet ${firstSlip}`);
-          for (const skill of ['binary', 'square', 'multiply', 'answer']) {
-            assert.equal(countOf(done.before, skill), stepsOf(done, skill), `sheet 12: every step of ${skill} blank`);
-          }
+          wholeSkills(done, n, ['binary', 'square', 'multiply', 'answer']);
         } else {
           await nextSheet(tab, done);
         }
@@ -342,8 +345,7 @@ for (const name of engineNames) {
         ['edge', 'not started', '\u2014', '\u2014'],
       ]);
       assert.equal(shown.mostOften, 'Most often: the binary digits read from the left (3 times).');
-      assert.match(shown.title ?? (await tab.evaluate(() => document.querySelector('main > .try h2').textContent)),
-        /^Practice sheet 10: /);
+      assert.match(shown.title, /^Practice sheet 10: /);
     });
 
     check('choose a level instead: the same numbers as a try sheet with the level to pick, its first tries fed ' +

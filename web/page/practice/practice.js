@@ -22,7 +22,6 @@ import {leave as leaveTry, openSet} from '../try/set.js';
 import {onTried, onTrying} from '../try/told.js';
 import * as speech from '../view/speech.js';
 import * as progress from './progress.js';
-import {tracedNames} from './progress.js';
 import {questionElement} from './question.js';
 
 /**
@@ -101,7 +100,7 @@ onTried((tried, where) => {
       .map((blank) => blank.key)));
     own.told = 'Your progress: ' + [...new Set(tried.blanks.map((blank) => blank.skill))].map((skill) => {
       const p = record.skills[skill]?.p ?? 0;
-      return tracedNames[skill].toLowerCase() + ', ' + bandOf(p) + ', ' + percentOf(p) + ' %';
+      return progress.tracedNames[skill].toLowerCase() + ', ' + bandOf(p) + ', ' + percentOf(p) + ' %';
     }).join('; ') + '.';
   }
 });

@@ -71,8 +71,9 @@ export function draw(record) {
     } else {
       percent.textContent = '\u2014';
     }
-    row.append(cell('th', tracedNames[skill]), cell('td', band), percent, lastCell(kept ? kept.last : []));
-    row.firstElementChild?.setAttribute('scope', 'row');
+    const name = cell('th', tracedNames[skill]);
+    name.setAttribute('scope', 'row');
+    row.append(name, cell('td', band), percent, lastCell(kept ? kept.last : []));
     return row;
   }));
   const slip = mostOften(record);

@@ -46,7 +46,9 @@ export function questionElement(question, answered) {
   send.textContent = 'Answer';
   group.prepend(legend);
   group.append(send, reply);
+  let picked = false;
   const pick = (/** @type {number} */ i) => {
+    picked = true;
     const right = i === question.right;
     reply.textContent = (right ? 'Right: ' : 'Not that one. The reason is: ') + question.options[question.right];
     group.dataset.answered = right ? 'right' : 'wrong';
@@ -59,7 +61,7 @@ export function questionElement(question, answered) {
   };
   send.addEventListener('click', () => {
     const chosen = choices.findIndex((choice) => choice.checked);
-    if (group.dataset.answered !== undefined) {
+    if (picked) {
       return;
     }
     if (chosen < 0) {

@@ -22,12 +22,14 @@ import {figureName} from '../common/try/words.js';
 
 // A try sheet's lines: its text and each figure already on it, and in
 // place of each blank, and of each figure that copies one, what
-// hidden(line, piece, row) makes.
+// hidden(line, piece, row) makes; under a line with a step shown worked
+// (a practice sheet's), its working in small print.
 /**
  * @param {TrySheet} model
  * @param {(line: TryLine, piece: Figure, row: HTMLElement) => Node} hidden
+ * @param {Map<TryLine, string>} [working]
  */
-export function linesOf(model, hidden) {
+export function linesOf(model, hidden, working = new Map()) {
   const pre = document.createElement('pre');
   for (const line of model.lines) {
     const row = document.createElement('span');
@@ -44,6 +46,14 @@ export function linesOf(model, hidden) {
     }
     row.append('\n');
     pre.append(row);
+    const words = working.get(line);
+    if (words !== undefined) {
+      const worked = document.createElement('span');
+      worked.className = 'working';
+      worked.dataset.line = line.id;
+      worked.textContent = words;
+      pre.append(worked);
+    }
   }
   return pre;
 }
@@ -85,15 +95,8 @@ export function drawSheet(model, listen, working = new Map()) {
     later.textContent = '\u2026';
     laters.push({element: later, piece});
     return later;
-  });
+  }, working);
   pre.className = 'try-sheet';
-  for (const [line, words] of working) {
-    const worked = document.createElement('span');
-    worked.className = 'working';
-    worked.dataset.line = line.id;
-    worked.textContent = words;
-    pre.querySelector('.row[data-line="' + line.id + '"]')?.after(worked);
-  }
   return {pre, inputs, rows, readBacks, laters};
 }
 
