@@ -192,6 +192,16 @@ describe('what practice keeps', () => {
     assert.equal(record.sheets, 1001);
     assert.deepEqual(record.skills.square.last, Array(lastSheets).fill(true));
     assert.ok(record.skills.square.p >= tracing.mastered);
+    // Mastered on a thousand sheets, a step still falls when it slips:
+    // five slips in a row take it under a half.
+    const squareWrong = model.blanks.map((blank) => (skillOf(model, blank) === 'square' ? ['wrong'] : ['right']));
+    let slipped = record;
+    for (let i = 0; i < 5; i++) {
+      const was = slipped.skills.square.p;
+      slipped = afterSheet(slipped, model, squareWrong, model.blanks.map(() => null));
+      assert.ok(slipped.skills.square.p < was, `slip ${i + 1}: ${slipped.skills.square.p} from ${was}`);
+    }
+    assert.ok(slipped.skills.square.p < 0.5, `after five slips: ${slipped.skills.square.p}`);
     assert.ok(JSON.stringify(record).length <= 4096, `${JSON.stringify(record).length} bytes`);
     assert.ok(isRecord(JSON.parse(JSON.stringify(record))));
     const progress = progressOf(record);

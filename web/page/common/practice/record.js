@@ -28,6 +28,14 @@ export function freshRecord() {
   return {skills: {}, slips: {}, sheets: 0};
 }
 
+// An estimate as the record keeps it: to four places, and never 0 or 1,
+// from which no sheet would move it (a skill mastered long ago, rounded
+// up to 1, would stay mastered whatever the student wrote).
+/** @param {number} p */
+function kept(p) {
+  return Math.min(0.9999, Math.max(0.0001, Math.round(p * 1e4) / 1e4));
+}
+
 // The record after a sheet: each skill it had blanks of observed once,
 // and each slip its first wrong figures showed counted.
 /**
@@ -42,7 +50,7 @@ export function afterSheet(record, model, tries, slips) {
   const skills = {...record.skills};
   for (const [skill, right] of observed(model, tries)) {
     const was = skills[skill] ?? {p: tracing.start, seen: 0, last: []};
-    skills[skill] = {p: Math.round(update(was.p, right) * 1e4) / 1e4, seen: was.seen + 1,
+    skills[skill] = {p: kept(update(was.p, right)), seen: was.seen + 1,
       last: [...was.last, right].slice(-lastSheets)};
   }
   /** @type {Practised['slips']} */
